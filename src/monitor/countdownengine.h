@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "monitor/monitordisplay.h"
+#include "monitor/monitorstate.h"
+#include "monitor/progressbar.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct Settings;
+class Clock;
+class EchoLink;
+class Tone;
+
+namespace Status
+{
+inline const QString OnAir = QStringLiteral("On Air");
+inline const QString Receive = QStringLiteral("Receive");
+inline const QString Wait = QStringLiteral("Wait");
+inline const QString Over = QStringLiteral("Over !!");
+inline const QString Pause = QStringLiteral("Pause");
+} // namespace Status
+
+// The countdown: follows EchoLink's transmit and receive events and the three buttons, and
+// on each tick counts the remaining time down once per change of the clock's time text.
+class CountdownEngine : public QObject
+{
+    Q_OBJECT
+public:
+    CountdownEngine(const Settings &settings, const Clock &clock, Tone &tone, QObject *parent = nullptr);
+
+    // Run first on every tick (the daily schedule).
+    void setScheduleCheck(std::function<void()> check) { m_checkSchedule = std::move(check); }
+    // The front of the caption, set once start-up has built it.
+    void setCaptionBase(const QString &base) { m_captionBase = base; }
+    // The link whose call sign the caption shows; null in manual mode or before it exists.
+    void setEcho(EchoLink *echo);
+
+    void onTX(bool ecTX);
+    void onRX(bool ecRX);
+    void StartBtn();
+    void PauseBtn();
+    void RstBtn();
+    void Timer1();
+
+    void loadConfiguredTime();
+    void recomputeTotalSeconds();
+
+    MonitorState &state() { return m_state; }
+    const MonitorState &state() const { return m_state; }
+    const MonitorDisplay &display() const { return m_display; }
+    const BarColors &barColors() const { return m_bar.colors(); }
+
+Q_SIGNALS:
+    // The status label, lamp, digits or bar changed.
+    void displayChanged();
+    void captionChanged(const QString &caption);
+
+private:
+    void refreshCaption();
+    void standbyStep();
+    void countdownStep();
+    void showDigits();
+    void showMesg(const QColor &fore, const QString &text);
+    void eventStarted(bool &flag, const QColor &fore, const QString &text, const QColor &led);
+    void eventEnded();
+    void onCallsign(const QString &callsign);
+
+    const Settings &m_settings;
+    const Clock &m_clock;
+    MonitorState m_state;
+    MonitorDisplay m_display;
+    ProgressBar m_bar;
+    EchoLink *m_echo = nullptr;
+    std::function<void()> m_checkSchedule;
+    QString m_captionBase;
+    QString m_pendingCaption; // the caption's front, waiting for the call sign
+};

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/lamp.h"
+
+#include <QPainter>
+
+Lamp::Lamp(QColor fill, QWidget *parent)
+    : QWidget(parent)
+    , m_fill(std::move(fill))
+{
+}
+
+void Lamp::setFill(const QColor &fill)
+{
+    if (fill == m_fill)
+        return;
+    m_fill = fill;
+    update();
+}
+
+void Lamp::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int diameter = qMin(width(), height()) - 1;
+    QRectF circle(0, 0, diameter, diameter);
+    circle.moveCenter(QRectF(rect()).center());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setBrush(m_fill);
+    painter.drawEllipse(circle);
+}

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "monitor/progressbar.h"
+
+#include "platform/tone.h"
+#include "settings/settings.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr int Segments = 90;
+constexpr int BeepHz = 1000;
+constexpr int BeepMs = 100;
+
+// Rounds down; 0 when the result does not fit 16 bits.
+int16_t floorTo16(double value)
+{
+    const double floored = std::floor(value);
+    if (!(floored >= std::numeric_limits<int16_t>::min() && floored <= std::numeric_limits<int16_t>::max()))
+        return 0;
+    return int16_t(floored);
+}
+} // namespace
+
+BarColors designedBarColors()
+{
+    BarColors colors;
+    for (int i = 1; i <= Segments; ++i)
+        colors[i - 1] = i <= 60 ? BarColor::Green : i <= 75 ? BarColor::Yellow : BarColor::Red;
+    return colors;
+}
+
+AlarmWindow alarmWindow(int32_t totalSeconds)
+{
+    if (totalSeconds == 0)
+        return { { { 30, 0 }, { 60, 0 }, { 75, 0 } } };
+    const double x = std::floor(90.0 / totalSeconds - 1.0);
+    return { { { 30, floorTo16(x + 30) }, { 60, floorTo16(2 * x + 60) }, { 75, floorTo16(10 * x + 75) } } };
+}
+
+BarColors barColorsFor(int16_t level)
+{
+    BarColors colors;
+    for (int i = 1; i <= Segments; ++i) {
+        if (i > level)
+            colors[i - 1] = BarColor::Silver;
+        else if (i >= 75)
+            colors[i - 1] = BarColor::Red;
+        else if (i >= 60)
+            colors[i - 1] = BarColor::Yellow;
+        else
+            colors[i - 1] = BarColor::Green;
+    }
+    return colors;
+}
+
+int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds)
+{
+    if (totalSeconds == 0)
+        return 0;
+    const int32_t remaining = int32_t(remainH) * 3600 + int32_t(remainM) * 60 + int32_t(remainS);
+    // The order matters: 110 of 180 seconds left is level 34, not 35.
+    const double q = double(remaining) / double(totalSeconds);
+    const double p = q * 90;
+    const double r = 90 - p;
+    return floorTo16(r);
+}
+
+ProgressBar::ProgressBar(MonitorState &state, const Settings &settings, Tone &tone)
+    : m_state(state)
+    , m_settings(settings)
+    , m_tone(tone)
+    , m_colors(designedBarColors())
+{
+}
+
+void ProgressBar::PaintBar(int16_t level)
+{
+    const AlarmWindow window = alarmWindow(m_state.TotalSeconds);
+    m_colors = barColorsFor(level);
+
+    if (level != m_state.LastBarLevel && m_settings.SyncTx && m_state.TxOn && m_settings.Alarm) {
+        soundAlarm(window, level);
+        m_state.LastBarLevel = level;
+    }
+    if (level != m_state.LastBarLevel && !m_state.RxOn && m_settings.Alarm) {
+        soundAlarm(window, level);
+        m_state.LastBarLevel = level;
+    }
+}
+
+void ProgressBar::soundAlarm(const AlarmWindow &window, int16_t level)
+{
+    for (const AlarmRange &range : window) {
+        if (range.contains(level))
+            m_tone.beep(BeepHz, BeepMs);
+    }
+}

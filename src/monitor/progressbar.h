@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "monitor/monitorstate.h"
+
+#include <QColor>
+#include <array>
+#include <cstdint>
+
+struct Settings;
+class Tone;
+
+namespace BarColor
+{
+inline const QColor Green { 0, 255, 0 };
+inline const QColor Yellow { 255, 255, 0 };
+inline const QColor Red { 255, 0, 0 };
+inline const QColor Silver { 192, 192, 192 };
+} // namespace BarColor
+
+// Fill colours of the 90 segments, segment 1 at index 0.
+using BarColors = std::array<QColor, 90>;
+
+// The fills the window is designed with: the bar starts out full.
+BarColors designedBarColors();
+
+// One of the three level ranges in which the alarm beeps.
+struct AlarmRange {
+    int16_t lower;
+    int16_t upper;
+    bool contains(int16_t level) const { return lower <= level && level <= upper; }
+};
+using AlarmWindow = std::array<AlarmRange, 3>;
+
+// Worked out afresh from the total: an upper bound that cannot be computed is 0 (empty range).
+AlarmWindow alarmWindow(int32_t totalSeconds);
+
+// The table of 90 colours for a level: 0 or below all silver, above 90 like 90.
+BarColors barColorsFor(int16_t level);
+
+// Level 0 (nothing used) to 90 (all used) from the remaining and total seconds; 0 when the
+// level cannot be computed or does not fit 16 bits.
+int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds);
+
+// The bar and its alarm: PaintBar repaints all segments and beeps once per new level that
+// falls inside an alarm range.
+class ProgressBar
+{
+public:
+    ProgressBar(MonitorState &state, const Settings &settings, Tone &tone);
+
+    void PaintBar(int16_t level);
+    const BarColors &colors() const { return m_colors; }
+
+private:
+    void soundAlarm(const AlarmWindow &window, int16_t level);
+
+    MonitorState &m_state;
+    const Settings &m_settings;
+    Tone &m_tone;
+    BarColors m_colors;
+};

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// EchoLink's automation object as the program sees it. Events arrive as signals on the
+// user-interface thread; every operation may fail (EchoLink gone, hung or not answering),
+// and a failed operation only skips the step that made it.
+class EchoLink : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~EchoLink() override = default;
+
+    // LocalStation followed at once by Callsign on its result. Blocks for a bounded time
+    // (never longer than a quarter of a second); nullopt when either call fails.
+    virtual std::optional<QString> Callsign() = 0;
+
+    // The same question without waiting: callsignArrived follows when, and only when,
+    // EchoLink answers. The caption refresh uses this so the tick never waits.
+    virtual void requestCallsign() = 0;
+
+    // Sent without waiting for a reply, in call order. False when the call could not be made.
+    virtual bool SendChatText(const QString &text) = 0;
+    virtual bool BusyFlagA(bool value) = 0;
+    virtual bool BusyFlagB(bool value) = 0;
+
+Q_SIGNALS:
+    void TX(bool ecTX);
+    void RX(bool ecRX);
+    void Closing();
+    void ChatTextReceived(const QString &sText);
+    void callsignArrived(const QString &callsign);
+};
+
+// Creates EchoLink's object, starting EchoLink when it is not running.
+// Returns null when the object cannot be created.
+class EchoLinkFactory
+{
+public:
+    virtual ~EchoLinkFactory() = default;
+    virtual std::unique_ptr<EchoLink> create() = 0;
+};

@@ -1,0 +1,302 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/mainwindow.h"
+
+#include "monitor/lamp.h"
+#include "monitor/segmentbar.h"
+#include "platform/echolink.h"
+#include "platform/fonts.h"
+#include "platform/syscolors.h"
+#include "platform/twips.h"
+#include "settings/settings.h"
+#include "shell/clientarea.h"
+#include "shell/resizerule.h"
+#include "shell/startbutton.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+constexpr int TickMs = 500;
+
+template <typename W> W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Twips::rect(left, top, width, height));
+}
+
+QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
+{
+    auto *label = named(new QLabel(text, parent), name);
+    label->setFont(Fonts::pGothic(14.25, true));
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, double points, bool bold)
+{
+    auto *b = named(new QPushButton(text, parent), name);
+    b->setFont(Fonts::pGothic(points, bold));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton *toggle(QWidget *parent, const char *name, const QString &text)
+{
+    auto *t = button(parent, name, text, 9, false);
+    t->setCheckable(true);
+    return t;
+}
+
+void setColours(QWidget *widget, const QColor &background, const QColor &text)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    widget->setPalette(pal);
+}
+} // namespace
+
+MainWindow::MainWindow(
+    Settings &settings, ScheduleFlags &schedule, const Clock &clock, Tone &tone, QWidget *parent)
+    : QMainWindow(parent)
+    , m_settings(settings)
+    , m_schedule(schedule)
+    , m_engine(settings, clock, tone)
+    , m_busy()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Kovanti"));
+    m_client = new ClientArea(this);
+    setCentralWidget(m_client);
+    resize(Twips::size(5520, 7770));
+
+    buildTimerDisplay();
+    buildChatRow();
+    buildMenus();
+    setTabOrder();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::Timer1);
+    m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
+    connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
+    connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
+    connect(&m_busy, &BusySwitch::shown, this, &MainWindow::showBusy);
+    connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
+}
+
+void MainWindow::buildTimerDisplay()
+{
+    monLED = named(new Lamp(MonitorColor::LampGrey, m_client), "monLED");
+    place(monLED, 60, 120, 255, 375);
+    txtHH = digitLabel(m_client, "txtHH", QStringLiteral("00"), Qt::AlignRight);
+    place(txtHH, 480, 180, 375, 375);
+    place(digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter), 840, 180, 135, 375);
+    txtMM = digitLabel(m_client, "txtMM", QStringLiteral("00"), Qt::AlignRight);
+    place(txtMM, 960, 180, 375, 375);
+    place(digitLabel(m_client, "Label2", QStringLiteral(":"), Qt::AlignHCenter), 1320, 180, 135, 375);
+    txtSS = digitLabel(m_client, "txtSS", QStringLiteral("00"), Qt::AlignRight);
+    place(txtSS, 1440, 180, 375, 375);
+
+    Mesg = named(new QLabel(m_client), "Mesg");
+    Mesg->setFont(Fonts::pGothic(15.75, true));
+    Mesg->setAlignment(Qt::AlignCenter);
+    Mesg->setAutoFillBackground(true);
+    setColours(Mesg, MonitorColor::MesgBack, MonitorColor::Olive);
+    place(Mesg, 1980, 120, 1635, 375);
+
+    StartBtn = named(new StartButton(m_client), "StartBtn");
+    StartBtn->setAutoDefault(false);
+    place(StartBtn, 3720, 120, 495, 375);
+    PauseBtn = button(m_client, "PauseBtn", QStringLiteral("ll"), 9.75, true);
+    place(PauseBtn, 4320, 120, 495, 375);
+    RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
+    place(RstBtn, 4920, 120, 495, 375);
+    connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::StartBtn);
+    connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::PauseBtn);
+    connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::RstBtn);
+
+    Shape1 = new SegmentBar(m_client);
+
+    // Shape2(0..2): peach circles of the design that nothing ever shows.
+    for (int i = 0; i < 3; ++i) {
+        auto *circle = new Lamp(QColor(255, 224, 192), m_client);
+        circle->setObjectName(QStringLiteral("Shape2(%1)").arg(i));
+        place(circle, 1920 + 240 * i, 0, 195, 195);
+        circle->hide();
+    }
+}
+
+void MainWindow::buildChatRow()
+{
+    chkDate = toggle(m_client, "chkDate", QStringLiteral("Date"));
+    place(chkDate, 60, 960, 795, 285);
+    chkTime = toggle(m_client, "chkTime", QStringLiteral("Time"));
+    place(chkTime, 900, 960, 795, 285);
+    chkLog = toggle(m_client, "chkLog", QStringLiteral("Log"));
+    place(chkLog, 1740, 960, 735, 285);
+    cmdClr = button(m_client, "cmdClr", QStringLiteral("Clear"), 9, false);
+    place(cmdClr, 2580, 960, 795, 285);
+    chkBusy = toggle(m_client, "chkBusy", QStringLiteral("Free"));
+    place(chkBusy, 3660, 960, 795, 285);
+    btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
+    place(btnView, 4500, 960, 915, 285);
+
+    lChat = named(new QPlainTextEdit(m_client), "lChat");
+    lChat->setFont(Fonts::pGothic(9));
+    lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(lChat, 60, 1380, 5415, 5895);
+    sInput = named(new QLineEdit(m_client), "sInput");
+    sInput->setFont(Fonts::pGothic(12));
+    place(sInput, 60, 7320, 4755, 360);
+    B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
+    place(B_Send, 4860, 7320, 555, 315);
+
+    for (QPushButton *stamp : { chkDate, chkTime, chkLog })
+        connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
+    connect(chkBusy, &QPushButton::clicked, &m_busy, &BusySwitch::setBusy);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *mnuFile = menuBar()->addMenu(QStringLiteral("File(&F)"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpt = mnuFile->addAction(QStringLiteral("Option(&O)"));
+    mnuOpt->setObjectName(QStringLiteral("mnuOpt"));
+    mnuTSet = mnuFile->addAction(QStringLiteral("Timer(&T)"));
+    mnuTSet->setObjectName(QStringLiteral("mnuTSet"));
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
+    mnuExit = mnuFile->addAction(QStringLiteral("Exit(&E)"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    mnuAbout = menuBar()->addAction(QStringLiteral("About(&A)"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void MainWindow::setTabOrder()
+{
+    const QWidget *order[] = { StartBtn, PauseBtn, RstBtn, lChat, sInput, B_Send, chkTime, chkLog, chkDate,
+        cmdClr, btnView, chkBusy };
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
+}
+
+void MainWindow::setEcho(EchoLink *echo)
+{
+    m_engine.setEcho(echo);
+    m_busy.setEcho(echo);
+    if (!echo)
+        return;
+    connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
+    connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
+}
+
+void MainWindow::showDisplay()
+{
+    const MonitorDisplay &d = m_engine.display();
+    if (Mesg->text() != d.mesgText)
+        Mesg->setText(d.mesgText);
+    if (Mesg->palette().color(QPalette::Window) != d.mesgBack
+        || Mesg->palette().color(QPalette::WindowText) != d.mesgFore)
+        setColours(Mesg, d.mesgBack, d.mesgFore);
+    monLED->setFill(d.led);
+    txtHH->setText(d.hh);
+    txtMM->setText(d.mm);
+    txtSS->setText(d.ss);
+    Shape1->setColors(m_engine.barColors());
+}
+
+void MainWindow::showBusy(bool busy)
+{
+    chkBusy->setChecked(busy);
+    chkBusy->setText(busy ? QStringLiteral("Busy") : QStringLiteral("Free"));
+    QPalette pal = lChat->palette();
+    pal.setColor(QPalette::Base, systemColor(busy ? SystemColor::ScrollBar : SystemColor::Window));
+    lChat->setPalette(pal);
+}
+
+void MainWindow::focusInput()
+{
+    if (sInput->isVisibleTo(this) && isVisible())
+        sInput->setFocus();
+}
+
+void MainWindow::ApplyManualLayout()
+{
+    for (QWidget *w : std::initializer_list<QWidget *> {
+             chkDate, chkTime, chkLog, cmdClr, lChat, sInput, B_Send, btnView, chkBusy })
+        w->hide();
+    QRect outer = outerTwips();
+    outer.setHeight(1800);
+    setOuterTwips(outer);
+}
+
+QSize MainWindow::frameExtraTwips() const
+{
+    const QSize extra = frameGeometry().size() - size();
+    return { Twips::fromPixels(extra.width()), Twips::fromPixels(extra.height()) };
+}
+
+QRect MainWindow::outerTwips() const
+{
+    const QRect outer = frameGeometry();
+    return { Twips::fromPixels(outer.x()), Twips::fromPixels(outer.y()), Twips::fromPixels(outer.width()),
+        Twips::fromPixels(outer.height()) };
+}
+
+void MainWindow::setOuterTwips(const QRect &outer)
+{
+    const QSize extra = frameExtraTwips();
+    move(Twips::point(outer.left(), outer.top()));
+    resize(Twips::size(outer.width() - extra.width(), outer.height() - extra.height()));
+    applyResizeRule();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyResizeRule();
+}
+
+void MainWindow::applyResizeRule()
+{
+    if (isMinimized())
+        return;
+    const QRect outer = outerTwips();
+    const ResizeLayout layout = ::applyResizeRule(outer.width(), outer.height(), m_engine.state().ManualMode);
+    if (layout.width != outer.width() || layout.height != outer.height()) {
+        const QSize extra = frameExtraTwips();
+        resize(Twips::size(layout.width - extra.width(), layout.height - extra.height()));
+    }
+    if (!layout.chat)
+        return;
+    const auto &chat = *layout.chat;
+    lChat->setGeometry(Twips::rect(chat.lChat));
+    sInput->setGeometry(Twips::rect(chat.sInput));
+    B_Send->setGeometry(Twips::rect(chat.B_Send));
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_firstShow) {
+        m_firstShow = false;
+        StartBtn->setFocus();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Q_EMIT unloading();
+    event->accept();
+}

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "monitor/busyswitch.h"
+#include "monitor/countdownengine.h"
+#include "monitor/dailyschedule.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class ClientArea;
+class Lamp;
+class SegmentBar;
+class EchoLink;
+
+// frmMain: the timer display, the bar, the chat and station controls and the menus, laid
+// out in twips as designed. Control members carry their design names, as do their objectNames.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(Settings &settings, ScheduleFlags &schedule, const Clock &clock, Tone &tone,
+        QWidget *parent = nullptr);
+
+    CountdownEngine &engine() { return m_engine; }
+    BusySwitch &busySwitch() { return m_busy; }
+
+    // Subscribes the window to EchoLink's transmit and receive events and hands the link to
+    // the parts that call it; null detaches.
+    void setEcho(EchoLink *echo);
+
+    // The window's outer placement (frame included), in twips.
+    QRect outerTwips() const;
+    void setOuterTwips(const QRect &outer);
+
+    void ApplyManualLayout();
+    // Gives the input focus to sInput; nothing happens while it cannot take it.
+    void focusInput();
+
+    Lamp *monLED;
+    QLabel *txtHH;
+    QLabel *txtMM;
+    QLabel *txtSS;
+    QLabel *Mesg;
+    QPushButton *StartBtn;
+    QPushButton *PauseBtn;
+    QPushButton *RstBtn;
+    SegmentBar *Shape1;
+    QPushButton *chkDate;
+    QPushButton *chkTime;
+    QPushButton *chkLog;
+    QPushButton *cmdClr;
+    QPushButton *chkBusy;
+    QPushButton *btnView;
+    QPlainTextEdit *lChat;
+    QLineEdit *sInput;
+    QPushButton *B_Send;
+    QTimer *Timer1;
+    QAction *mnuOpt;
+    QAction *mnuTSet;
+    QAction *mnuExit;
+    QAction *mnuAbout;
+
+Q_SIGNALS:
+    // The window is being closed (its close box, or an unload by the program).
+    void unloading();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildTimerDisplay();
+    void buildChatRow();
+    void buildMenus();
+    void setTabOrder();
+    void showDisplay();
+    void showBusy(bool busy);
+    void applyResizeRule();
+    QSize frameExtraTwips() const;
+
+    Settings &m_settings;
+    ScheduleFlags &m_schedule;
+    CountdownEngine m_engine;
+    BusySwitch m_busy;
+    ClientArea *m_client;
+    bool m_firstShow = true;
+};

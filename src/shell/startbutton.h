@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPushButton>
+
+// StartBtn: its caption "▼" is drawn laid on its side, as the vertical-writing Gothic face
+// does, so that it points right like a play symbol.
+class StartButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit StartButton(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
