@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints the cost of the tick: a processed second (engine, PaintBar of 90 segments, digits,
+// caption, the main window's labels and bar updated but not repainted) and a gated tick.
+#include "platform/clock.h"
+#include "platform/tone.h"
+#include "settings/settings.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+template <typename F> double medianMicroseconds(F &&step, int batches = 31, int perBatch = 200)
+{
+    std::vector<double> samples;
+    for (int b = 0; b < batches; ++b) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perBatch; ++i)
+            step();
+        samples.push_back(double(timer.nsecsElapsed()) / 1000.0 / perBatch);
+    }
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Settings settings;
+    settings.applyDefaults();
+    settings.TimerH = 99; // long enough never to run out
+    ScheduleFlags schedule;
+    FakeClock clock;
+    RecordingTone tone;
+    MainWindow window(settings, schedule, clock, tone);
+    window.engine().state().ManualMode = true;
+    window.engine().recomputeTotalSeconds();
+    window.engine().loadConfiguredTime();
+    window.engine().StartBtn();
+
+    const double processed = medianMicroseconds([&] {
+        clock.advanceMs(1000);
+        window.engine().Timer1();
+    });
+    const double gated = medianMicroseconds([&] { window.engine().Timer1(); });
+    std::printf("processed_second_us: %.2f us\n", processed);
+    std::printf("gated_tick_us: %.2f us\n", gated);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/echolink.h"
+
+#include <QStringList>
+
+// An in-process EchoLink: tests raise its events by emitting its signals and read back
+// what the program sent. Each operation can be made to fail.
+class FakeEchoLink : public EchoLink
+{
+public:
+    QString callsign = QStringLiteral("JA1ZZZ");
+    bool failing = false; // every operation fails, as with EchoLink gone
+    bool answersCallsign = true; // requestCallsign gets an answer
+    QStringList sent; // "chat:<text>", "A:1", "B:0", in call order
+
+    std::optional<QString> Callsign() override
+    {
+        if (failing)
+            return std::nullopt;
+        return callsign;
+    }
+    void requestCallsign() override
+    {
+        if (!failing && answersCallsign)
+            Q_EMIT callsignArrived(callsign);
+    }
+    bool SendChatText(const QString &text) override { return record(QStringLiteral("chat:") + text); }
+    bool BusyFlagA(bool value) override { return record(QStringLiteral("A:%1").arg(int(value))); }
+    bool BusyFlagB(bool value) override { return record(QStringLiteral("B:%1").arg(int(value))); }
+
+private:
+    bool record(const QString &call)
+    {
+        if (failing)
+            return false;
+        sent << call;
+        return true;
+    }
+};
+
+class FakeEchoLinkFactory : public EchoLinkFactory
+{
+public:
+    bool fails = false;
+    FakeEchoLink *last = nullptr; // the link most recently created, owned by the caller
+    std::unique_ptr<EchoLink> create() override
+    {
+        if (fails)
+            return nullptr;
+        auto link = std::make_unique<FakeEchoLink>();
+        last = link.get();
+        return link;
+    }
+};

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Runs in a real X window (Xvfb at 96 DPI): 15 twips a pixel.
+#include "monitor/lamp.h"
+#include "monitor/segmentbar.h"
+#include "platform/clock.h"
+#include "platform/fonts.h"
+#include "platform/tone.h"
+#include "settings/settings.h"
+#include "shell/mainwindow.h"
+#include "shell/resizerule.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace
+{
+struct Fixture {
+    Settings settings;
+    ScheduleFlags schedule;
+    FakeClock clock;
+    RecordingTone tone;
+    MainWindow window { settings, schedule, clock, tone };
+
+    Fixture()
+    {
+        settings.applyDefaults();
+        window.setOuterTwips(QRect(100, 100, 5640, 8460));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget *control(const char *name) { return window.findChild<QWidget *>(QLatin1String(name)); }
+};
+
+QRect px(int l, int t, int w, int h)
+{
+    return { l / 15, t / 15, w / 15, h / 15 };
+}
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { Fonts::registerSubstitutions(); }
+
+    void controlsStandWhereDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("place");
+        QTest::newRow("monLED") << "monLED" << px(60, 120, 255, 375);
+        QTest::newRow("txtHH") << "txtHH" << px(480, 180, 375, 375);
+        QTest::newRow("Label1(0)") << "Label1(0)" << px(840, 180, 135, 375);
+        QTest::newRow("txtMM") << "txtMM" << px(960, 180, 375, 375);
+        QTest::newRow("Label2") << "Label2" << px(1320, 180, 135, 375);
+        QTest::newRow("txtSS") << "txtSS" << px(1440, 180, 375, 375);
+        QTest::newRow("Mesg") << "Mesg" << px(1980, 120, 1635, 375);
+        QTest::newRow("StartBtn") << "StartBtn" << px(3720, 120, 495, 375);
+        QTest::newRow("PauseBtn") << "PauseBtn" << px(4320, 120, 495, 375);
+        QTest::newRow("RstBtn") << "RstBtn" << px(4920, 120, 495, 375);
+        QTest::newRow("bar") << "Shape1" << px(60, 600, 5355, 255);
+        QTest::newRow("chkDate") << "chkDate" << px(60, 960, 795, 285);
+        QTest::newRow("chkTime") << "chkTime" << px(900, 960, 795, 285);
+        QTest::newRow("chkLog") << "chkLog" << px(1740, 960, 735, 285);
+        QTest::newRow("cmdClr") << "cmdClr" << px(2580, 960, 795, 285);
+        QTest::newRow("chkBusy") << "chkBusy" << px(3660, 960, 795, 285);
+        QTest::newRow("btnView") << "btnView" << px(4500, 960, 915, 285);
+        // The chat controls follow the 5640 x 8460 window.
+        QTest::newRow("lChat") << "lChat" << px(60, 1380, 5355, 5895);
+        QTest::newRow("sInput") << "sInput" << px(60, 7275, 4800, 360);
+        QTest::newRow("B_Send") << "B_Send" << px(4860, 7275, 555, 315);
+        QTest::newRow("Shape2(1)") << "Shape2(1)" << px(2160, 0, 195, 195);
+    }
+    void controlsStandWhereDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, place);
+        Fixture f;
+        QWidget *w = f.control(name.toLatin1().constData());
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), place);
+    }
+
+    void designedState()
+    {
+        Fixture f;
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("Kovanti"));
+        QCOMPARE(f.window.frameGeometry(), QRect(7, 7, 376, 564)); // 100 twips round to 7 pixels
+        QCOMPARE(f.window.txtHH->text(), QStringLiteral("00"));
+        QCOMPARE(f.window.Mesg->text(), QString());
+        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
+        QCOMPARE(f.window.StartBtn->text(), QStringLiteral("▼"));
+        for (const char *toggle : { "chkDate", "chkTime", "chkLog", "chkBusy" })
+            QVERIFY(!static_cast<QPushButton *>(f.control(toggle))->isChecked());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!f.window.findChild<Lamp *>(QStringLiteral("Shape2(%1)").arg(i))->isVisible());
+        QStringList menus;
+        for (QAction *a : f.window.menuBar()->actions())
+            menus << a->text();
+        QCOMPARE(menus, (QStringList { "File(&F)", "About(&A)" }));
+        QCOMPARE(f.window.mnuExit->text(), QStringLiteral("Exit(&E)"));
+    }
+
+    void segmentsOverlapAsDesigned()
+    {
+        QCOMPARE(SegmentBar::segmentTwips(1), QRect(60, 600, 75, 255));
+        QCOMPARE(SegmentBar::segmentTwips(80).left(), 4800);
+        QCOMPARE(SegmentBar::segmentTwips(81).left(), 4800);
+        QCOMPARE(SegmentBar::segmentTwips(90).left() + 75, 5415);
+    }
+
+    void focusStartsOnStartButtonAndSpacePressesIt()
+    {
+        Fixture f;
+        QCOMPARE(QApplication::focusWidget(), f.window.StartBtn);
+        QTest::keyClick(f.window.StartBtn, Qt::Key_Space);
+        QCOMPARE(f.window.engine().display().mesgText, QStringLiteral("On Air"));
+    }
+
+    void tabOrderFollowsDesign()
+    {
+        Fixture f;
+        QStringList order;
+        QWidget *w = f.window.StartBtn;
+        for (int i = 0; i < 12; ++i) {
+            order << w->objectName();
+            w = w->nextInFocusChain();
+            while (w->focusPolicy() == Qt::NoFocus || !w->isVisible())
+                w = w->nextInFocusChain();
+        }
+        QCOMPARE(order,
+            (QStringList { "StartBtn", "PauseBtn", "RstBtn", "lChat", "sInput", "B_Send", "chkTime", "chkLog",
+                "chkDate", "cmdClr", "btnView", "chkBusy" }));
+    }
+
+    void resizeRule_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("got");
+        QTest::newRow("normal, too narrow") << false << QSize(4500, 8460) << QSize(5640, 8460);
+        QTest::newRow("normal, too low") << false << QSize(5640, 2000) << QSize(5640, 3000);
+        QTest::newRow("normal, larger") << false << QSize(9000, 9000) << QSize(9000, 9000);
+        QTest::newRow("manual, too narrow") << true << QSize(4500, 1800) << QSize(5640, 1800);
+        QTest::newRow("manual, 2500 snaps back") << true << QSize(5640, 2500) << QSize(5640, 1800);
+        QTest::newRow("manual, 3200 stays") << true << QSize(5640, 3200) << QSize(5640, 3200);
+    }
+    void resizeRule()
+    {
+        QFETCH(bool, manual);
+        QFETCH(QSize, asked);
+        QFETCH(QSize, got);
+        Fixture f;
+        if (manual) {
+            f.window.engine().state().ManualMode = true;
+            f.window.ApplyManualLayout();
+        }
+        f.window.resize(asked / 15);
+        QTRY_COMPARE(f.window.frameGeometry().size(), got / 15);
+        QCOMPARE(f.window.lChat->isVisible(), !manual);
+    }
+
+    void smallestWindowWorkedValues()
+    {
+        const ResizeLayout layout = applyResizeRule(5640, 3000, false);
+        QCOMPARE(layout.chat->lChat.height(), 435);
+        QCOMPARE(layout.chat->sInput.top(), 1815);
+        const ResizeLayout manual = applyResizeRule(5000, 2999, true);
+        QCOMPARE(QSize(manual.width, manual.height), QSize(5640, 1800));
+        QVERIFY(!manual.chat);
+    }
+
+    void maximiseAndMinimiseKeepLayoutRight()
+    {
+        Fixture f;
+        f.window.showMaximized();
+        QTRY_VERIFY(f.window.isMaximized());
+        QTRY_COMPARE(f.window.B_Send->geometry().right(), f.window.sInput->geometry().right() + 37);
+        f.window.showMinimized();
+        f.window.showNormal();
+        QTRY_COMPARE(f.window.lChat->width(), f.window.frameGeometry().width() - 285 / 15);
+    }
+
+    void engineDrivesTheDisplay()
+    {
+        Fixture f;
+        f.settings.TimerS = 5;
+        f.window.engine().recomputeTotalSeconds();
+        f.window.engine().loadConfiguredTime();
+        f.window.engine().onTX(true);
+        f.clock.advanceMs(1000);
+        f.window.engine().Timer1();
+        QCOMPARE(f.window.Mesg->text(), QStringLiteral("On Air"));
+        QCOMPARE(f.window.monLED->fill(), MonitorColor::LampRed);
+        QCOMPARE(f.window.txtSS->text(), QStringLiteral("04"));
+        QCOMPARE(f.window.Shape1->colors(), f.window.engine().barColors());
+    }
+
+    void busySwitchRecoloursChat()
+    {
+        Fixture f;
+        const QColor free = f.window.lChat->palette().color(QPalette::Base);
+        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton);
+        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Busy"));
+        QVERIFY(f.window.lChat->palette().color(QPalette::Base) != free);
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        f.window.busySwitch().setBusy(false); // as the schedule does
+        QVERIFY(!f.window.chkBusy->isChecked());
+        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
+    }
+
+    void stampTogglesMoveFocusToInput()
+    {
+        Fixture f;
+        QTest::mouseClick(f.window.chkTime, Qt::LeftButton);
+        QVERIFY(f.window.chkTime->isChecked());
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
