@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A thin front for CMake and CTest.
 BUILD ?= build
+SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test clean
+.PHONY: setup build build-sanitize run test test-sanitize bench clean
 
 setup:
 	@scripts/setup
@@ -15,12 +16,22 @@ build: setup
 run: build
 	@scripts/run-kovanti $(BUILD)
 
+# Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-sanitize
 
-clean:
-	rm -rf $(BUILD)
+build-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVANTI_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-.PHONY: bench
+# The Windows link's Wine test has no native code of ours to instrument; it runs once, above.
+test-sanitize: build-sanitize
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
+		ctest --output-on-failure -j $(JOBS) -E '^wine_'
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do QT_QPA_PLATFORM=offscreen $$b; done
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)
