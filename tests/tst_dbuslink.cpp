@@ -1,0 +1,488 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The D-Bus link against station-sim on a private session bus (its activation file starts
+// the simulator): events, operations, order, odd texts, foreign senders, a stopped and a
+// killed peer, and a bus that cannot start EchoLink.
+#include "platform/dbusecholink.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+namespace
+{
+const QString Service = QStringLiteral("EchoLink.EchoLinkApp");
+const QString AppInterface = QStringLiteral("EchoLink.EchoLinkApp");
+// A call must come back on its own short timeout, never on the bus's 25 s default, whatever
+// the peer does. The figure itself (at most 250 ms) is what bench_link measures.
+constexpr qint64 HoldLimitMs = 2000;
+
+QDBusMessage busCall(const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), method);
+    message.setArguments(arguments);
+    return message;
+}
+
+bool hasOwner()
+{
+    const QDBusReply<bool> reply
+        = QDBusConnection::sessionBus().call(busCall(QStringLiteral("NameHasOwner"), { Service }));
+    return reply.isValid() && reply.value();
+}
+
+pid_t simulatorPid()
+{
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(
+        busCall(QStringLiteral("GetConnectionUnixProcessID"), { Service }));
+    return reply.isValid() ? pid_t(reply.value()) : 0;
+}
+
+// The simulator's control interface, on the same connection as the link, so a control call
+// is handled after everything the link sent before it.
+QDBusMessage control(const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        Service, QStringLiteral("/Control"), QStringLiteral("Kovanti.StationSim.Control"), method);
+    message.setArguments(arguments);
+    message.setAutoStartService(false);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
+}
+
+QStringList received()
+{
+    const QDBusReply<QStringList> reply = control(QStringLiteral("Received"));
+    return reply.value();
+}
+
+bool onUiThread()
+{
+    return QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+struct Event {
+    QString name;
+    QVariant value;
+    bool onUiThread;
+};
+
+// Runs `call` and returns how long it held the thread.
+template <typename Call> qint64 heldMs(Call call)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    call();
+    return elapsed.elapsed();
+}
+
+bool invoke(EchoLink &link, const QString &operation, const QVariant &argument)
+{
+    if (operation == QLatin1String("SendChatText"))
+        return link.SendChatText(argument.toString());
+    if (operation == QLatin1String("BusyFlagA"))
+        return link.BusyFlagA(argument.toBool());
+    return link.BusyFlagB(argument.toBool());
+}
+} // namespace
+
+class TestDBusLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void creationStartsTheSimulator();
+    void eventsArriveOnTheUiThread_data();
+    void eventsArriveOnTheUiThread();
+    void operationsReachTheSimulator_data();
+    void operationsReachTheSimulator();
+    void flagsAndChatKeepCallOrder();
+    void callsignBothWays();
+    void chatTextsArriveIntact_data();
+    void chatTextsArriveIntact();
+    void nulCannotCrossTheBusButTheRestDoes();
+    void foreignSignalsAreIgnored_data();
+    void foreignSignalsAreIgnored();
+    void stoppedPeerGetsOneCallsignQuestion();
+    void stoppedPeerNeverHoldsTheThread();
+    void killedPeerFailsAtOnceAndIsNotRelaunched();
+    void creationFailsWhenNothingCanStartEchoLink_data();
+    void creationFailsWhenNothingCanStartEchoLink();
+
+private:
+    void createLink();
+    bool stopSimulator();
+    void resumeSimulator();
+
+    std::unique_ptr<EchoLink> m_link;
+    QList<Event> m_events;
+    int m_callsigns = 0;
+    pid_t m_stopped = 0;
+};
+
+void TestDBusLink::init()
+{
+    createLink();
+    QVERIFY(m_link);
+    control(QStringLiteral("ClearReceived"));
+}
+
+void TestDBusLink::cleanup()
+{
+    resumeSimulator();
+    m_link.reset();
+    m_events.clear();
+    m_callsigns = 0;
+}
+
+void TestDBusLink::createLink()
+{
+    m_link = DBusEchoLinkFactory().create();
+    if (!m_link)
+        return;
+    EchoLink *link = m_link.get();
+    connect(link, &EchoLink::TX, this, [this](bool on) {
+        m_events.append({ QStringLiteral("TX"), on, onUiThread() });
+    });
+    connect(link, &EchoLink::RX, this, [this](bool on) {
+        m_events.append({ QStringLiteral("RX"), on, onUiThread() });
+    });
+    connect(link, &EchoLink::Closing, this, [this] {
+        m_events.append({ QStringLiteral("Closing"), QVariant(), onUiThread() });
+    });
+    connect(link, &EchoLink::ChatTextReceived, this, [this](const QString &text) {
+        m_events.append({ QStringLiteral("ChatTextReceived"), text, onUiThread() });
+    });
+    connect(link, &EchoLink::callsignArrived, this, [this] { ++m_callsigns; });
+}
+
+bool TestDBusLink::stopSimulator()
+{
+    m_stopped = simulatorPid();
+    return m_stopped > 0 && ::kill(m_stopped, SIGSTOP) == 0;
+}
+
+void TestDBusLink::resumeSimulator()
+{
+    if (m_stopped > 0)
+        ::kill(m_stopped, SIGCONT);
+    m_stopped = 0;
+}
+
+void TestDBusLink::creationStartsTheSimulator()
+{
+    m_link.reset();
+    const pid_t pid = simulatorPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, SIGKILL), 0);
+    QTRY_VERIFY(!hasOwner());
+
+    createLink();
+    QVERIFY(m_link);
+    QVERIFY(hasOwner());
+    QVERIFY(simulatorPid() != pid);
+}
+
+void TestDBusLink::eventsArriveOnTheUiThread_data()
+{
+    QTest::addColumn<QString>("raise");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("TX true") << "RaiseTX" << QVariantList { true } << "TX" << QVariant(true);
+    QTest::newRow("TX false") << "RaiseTX" << QVariantList { false } << "TX" << QVariant(false);
+    QTest::newRow("RX true") << "RaiseRX" << QVariantList { true } << "RX" << QVariant(true);
+    QTest::newRow("RX false") << "RaiseRX" << QVariantList { false } << "RX" << QVariant(false);
+    QTest::newRow("Closing") << "RaiseClosing" << QVariantList {} << "Closing" << QVariant();
+    QTest::newRow("ChatTextReceived") << "RaiseChat" << QVariantList { QStringLiteral("JA1ABC: hello") }
+                                      << "ChatTextReceived" << QVariant(QStringLiteral("JA1ABC: hello"));
+}
+
+void TestDBusLink::eventsArriveOnTheUiThread()
+{
+    QFETCH(QString, raise);
+    QFETCH(QVariantList, arguments);
+    QFETCH(QString, event);
+    QFETCH(QVariant, value);
+
+    control(raise, arguments);
+    QTRY_COMPARE(m_events.size(), 1);
+    QCOMPARE(m_events[0].name, event);
+    QCOMPARE(m_events[0].value, value);
+    QVERIFY(m_events[0].onUiThread);
+}
+
+void TestDBusLink::operationsReachTheSimulator_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QVariant>("argument");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("SendChatText") << "SendChatText" << QVariant(QStringLiteral("CQ CQ"))
+                                  << "SendChatText CQ CQ";
+    QTest::newRow("BusyFlagA true") << "BusyFlagA" << QVariant(true) << "BusyFlagA true";
+    QTest::newRow("BusyFlagA false") << "BusyFlagA" << QVariant(false) << "BusyFlagA false";
+    QTest::newRow("BusyFlagB true") << "BusyFlagB" << QVariant(true) << "BusyFlagB true";
+    QTest::newRow("BusyFlagB false") << "BusyFlagB" << QVariant(false) << "BusyFlagB false";
+}
+
+void TestDBusLink::operationsReachTheSimulator()
+{
+    QFETCH(QString, operation);
+    QFETCH(QVariant, argument);
+    QFETCH(QString, entry);
+
+    QVERIFY(invoke(*m_link, operation, argument));
+    QCOMPARE(received(), QStringList { entry });
+}
+
+void TestDBusLink::flagsAndChatKeepCallOrder()
+{
+    QStringList expected;
+    for (int i = 0; i < 100; ++i) {
+        const bool busy = i % 2 == 0;
+        const QString flag = busy ? QStringLiteral("true") : QStringLiteral("false");
+        QVERIFY(m_link->BusyFlagA(busy));
+        QVERIFY(m_link->BusyFlagB(busy));
+        QVERIFY(m_link->SendChatText(QString::number(i)));
+        expected << QStringLiteral("BusyFlagA ") + flag << QStringLiteral("BusyFlagB ") + flag
+                 << QStringLiteral("SendChatText ") + QString::number(i);
+    }
+    QCOMPARE(received(), expected);
+}
+
+void TestDBusLink::callsignBothWays()
+{
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
+    QCOMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+
+    QString arrived;
+    connect(m_link.get(), &EchoLink::callsignArrived, this,
+        [&arrived](const QString &callsign) { arrived = callsign; });
+    m_link->requestCallsign();
+    QVERIFY(arrived.isEmpty()); // the answer comes later, through the event loop
+    QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-L"));
+    QCOMPARE(m_callsigns, 1);
+}
+
+void TestDBusLink::chatTextsArriveIntact_data()
+{
+    QTest::addColumn<QString>("text");
+    QString big;
+    big.reserve(1 << 20);
+    while (big.size() < (1 << 20))
+        big += QStringLiteral("0123456789abcdef<>&\r\n\u3042");
+    big.truncate(1 << 20);
+    QTest::newRow("1 MB") << big;
+    QTest::newRow("lone CR") << QStringLiteral("before\rafter");
+    QTest::newRow("lone LF") << QStringLiteral("before\nafter");
+    QTest::newRow("CR LF at the end") << QStringLiteral("line\r\n");
+    QTest::newRow("markup") << QStringLiteral("<b>bold</b> &amp; <a href=\"x\">link</a> <script>x</script>");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("Japanese and an emoji") << QStringLiteral("ＭＳ Ｐゴシック \U0001F4E1");
+}
+
+void TestDBusLink::chatTextsArriveIntact()
+{
+    QFETCH(QString, text);
+
+    control(QStringLiteral("RaiseChat"), { text });
+    QTRY_COMPARE(m_events.size(), 1);
+    QCOMPARE(m_events[0].value.toString(), text);
+
+    QVERIFY(m_link->SendChatText(text));
+    QCOMPARE(received(), QStringList { QStringLiteral("SendChatText ") + text });
+}
+
+void TestDBusLink::nulCannotCrossTheBusButTheRestDoes()
+{
+    const QString text = QStringLiteral("before") + QChar(0) + QStringLiteral("after");
+    QVERIFY(m_link->SendChatText(text));
+    QCOMPARE(received(), QStringList { QStringLiteral("SendChatText before\uFFFDafter") });
+}
+
+void TestDBusLink::foreignSignalsAreIgnored_data()
+{
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<bool>("addressedToUs");
+    QTest::newRow("TX to everyone") << "TX" << QVariantList { true } << false;
+    QTest::newRow("TX addressed to the link") << "TX" << QVariantList { true } << true;
+    QTest::newRow("RX to everyone") << "RX" << QVariantList { true } << false;
+    QTest::newRow("Closing addressed to the link") << "Closing" << QVariantList {} << true;
+    QTest::newRow("ChatTextReceived")
+        << "ChatTextReceived" << QVariantList { QStringLiteral("spoof") } << false;
+    QTest::newRow("TX with a text") << "TX" << QVariantList { QStringLiteral("true") } << true;
+    QTest::newRow("TX with two booleans") << "TX" << QVariantList { true, true } << true;
+}
+
+void TestDBusLink::foreignSignalsAreIgnored()
+{
+    QFETCH(QString, member);
+    QFETCH(QVariantList, arguments);
+    QFETCH(bool, addressedToUs);
+
+    const QString path = QStringLiteral("/EchoLinkApp");
+    QDBusConnection foreign
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("foreign"));
+    QDBusMessage signal = addressedToUs ? QDBusMessage::createTargetedSignal(
+                              QDBusConnection::sessionBus().baseService(), path, AppInterface, member)
+                                        : QDBusMessage::createSignal(path, AppInterface, member);
+    signal.setArguments(arguments);
+    QVERIFY(foreign.send(signal));
+    // The bus has routed the signal once it answers a later call from the same sender.
+    foreign.call(busCall(QStringLiteral("GetId")));
+    QDBusConnection::disconnectFromBus(QStringLiteral("foreign"));
+
+    // A genuine event raised afterwards arrives after the foreign one would have.
+    control(QStringLiteral("RaiseRX"), { false });
+    QTRY_VERIFY(!m_events.isEmpty());
+    QCOMPARE(m_events.size(), 1);
+    QCOMPARE(m_events[0].name, QStringLiteral("RX"));
+    QCOMPARE(m_events[0].value, QVariant(false));
+}
+
+void TestDBusLink::stoppedPeerGetsOneCallsignQuestion()
+{
+    QVERIFY(stopSimulator());
+    // Ten refreshes without a turn of the event loop: one question goes out, the rest are dropped.
+    for (int i = 0; i < 10; ++i)
+        m_link->requestCallsign();
+    resumeSimulator();
+    // Piled-up questions would all be answered within this time.
+    QTest::qWait(500);
+    QVERIFY2(m_callsigns <= 1, qPrintable(QString::number(m_callsigns)));
+
+    const int before = m_callsigns;
+    m_link->requestCallsign();
+    QTRY_COMPARE(m_callsigns, before + 1);
+}
+
+void TestDBusLink::stoppedPeerNeverHoldsTheThread()
+{
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
+    QVERIFY(stopSimulator());
+
+    bool failed = true;
+    bool sent = true;
+    qint64 callsignHeld = 0;
+    qint64 othersHeld = 0;
+    for (int round = 0; round < 3; ++round) {
+        callsignHeld = std::max(callsignHeld, heldMs([&] { failed &= !m_link->Callsign().has_value(); }));
+        othersHeld = std::max(
+            othersHeld, heldMs([&] { sent &= m_link->SendChatText(QStringLiteral("while stopped")); }));
+        othersHeld = std::max(othersHeld, heldMs([&] { sent &= m_link->BusyFlagA(true); }));
+        othersHeld = std::max(othersHeld, heldMs([&] { sent &= m_link->BusyFlagB(true); }));
+        othersHeld = std::max(othersHeld, heldMs([&] { m_link->requestCallsign(); }));
+        QTest::qWait(300);
+    }
+    qInfo("stopped peer: Callsign() held the thread %lld ms, the other calls at most %lld ms", callsignHeld,
+        othersHeld);
+    QVERIFY(failed);
+    QVERIFY(sent);
+    QVERIFY2(callsignHeld <= HoldLimitMs, qPrintable(QString::number(callsignHeld)));
+    QVERIFY2(othersHeld <= HoldLimitMs, qPrintable(QString::number(othersHeld)));
+
+    // Working again: the operations sent meanwhile arrive in order, and calls and events get through.
+    resumeSimulator();
+    QTRY_COMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+    const QStringList round = { QStringLiteral("SendChatText while stopped"),
+        QStringLiteral("BusyFlagA true"), QStringLiteral("BusyFlagB true") };
+    QCOMPARE(received(), round + round + round);
+    control(QStringLiteral("RaiseTX"), { true });
+    QTRY_COMPARE(m_events.size(), 1);
+}
+
+void TestDBusLink::killedPeerFailsAtOnceAndIsNotRelaunched()
+{
+    const pid_t pid = simulatorPid();
+    QVERIFY(pid > 0);
+    QCOMPARE(::kill(pid, SIGKILL), 0);
+    // Wait without turning the event loop, so the link has not yet heard that the owner left
+    // and its calls really go out to a name nobody owns.
+    QElapsedTimer waited;
+    waited.start();
+    while (hasOwner() && waited.elapsed() < 5000)
+        QThread::msleep(5);
+    QVERIFY(!hasOwner());
+
+    bool failed = false;
+    const qint64 held = heldMs([&] {
+        failed = !m_link->Callsign().has_value();
+        m_link->SendChatText(QStringLiteral("to nobody"));
+        m_link->BusyFlagA(true);
+        m_link->requestCallsign();
+    });
+    qInfo("killed peer: the calls held the thread %lld ms", held);
+    QVERIFY(failed);
+    QVERIFY2(held <= HoldLimitMs, qPrintable(QString::number(held)));
+    QTest::qWait(100);
+    QVERIFY(!hasOwner()); // no call started EchoLink again
+    QCOMPARE(m_callsigns, 0);
+
+    // Once the news is in, the operations report that they could not be made.
+    QTRY_VERIFY(!m_link->SendChatText(QStringLiteral("to nobody")));
+    QVERIFY(!m_link->BusyFlagA(true));
+    QVERIFY(!m_link->BusyFlagB(true));
+
+    // EchoLink comes back: the same link follows the new owner.
+    QVERIFY(DBusEchoLinkFactory().create());
+    // QTRY_VERIFY evaluates its condition once more after success: send only until one goes out.
+    bool sent = false;
+    QTRY_VERIFY(sent || (sent = m_link->BusyFlagA(false)));
+    QCOMPARE(received(), QStringList { QStringLiteral("BusyFlagA false") });
+    control(QStringLiteral("RaiseTX"), { true });
+    QTRY_COMPARE(m_events.size(), 1);
+    QCOMPARE(m_events[0].name, QStringLiteral("TX"));
+}
+
+void TestDBusLink::creationFailsWhenNothingCanStartEchoLink_data()
+{
+    QTest::addColumn<bool>("withBus");
+    QTest::newRow("no bus") << false;
+    QTest::newRow("a bus without EchoLink's activation file") << true;
+}
+
+void TestDBusLink::creationFailsWhenNothingCanStartEchoLink()
+{
+    QFETCH(bool, withBus);
+
+    QTemporaryDir dir;
+    QFile config(dir.filePath(QStringLiteral("bare.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                 "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
+                 "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
+                 "</busconfig>\n");
+    config.close();
+    QProcess daemon;
+    QDBusConnection bus(QStringLiteral("none"));
+    if (withBus) {
+        daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                QStringLiteral("--config-file=") + config.fileName() });
+        QVERIFY(daemon.waitForReadyRead(5000));
+        bus = QDBusConnection::connectToBus(
+            QString::fromUtf8(daemon.readLine().trimmed()), QStringLiteral("bare"));
+        QVERIFY(bus.isConnected());
+    }
+
+    QVERIFY(!DBusEchoLinkFactory(bus).create());
+
+    if (withBus) {
+        QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
+        daemon.terminate();
+        daemon.waitForFinished();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDBusLink)
+#include "tst_dbuslink.moc"

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "control.h"
+
+#include "station.h"
+
+void Control::SetCallsign(const QString &callsign)
+{
+    m_station.setCallsign(callsign);
+}
+
+void Control::RaiseTX(bool value)
+{
+    m_station.raiseTX(value);
+}
+
+void Control::RaiseRX(bool value)
+{
+    m_station.raiseRX(value);
+}
+
+void Control::RaiseChat(const QString &text)
+{
+    m_station.raiseChat(text);
+}
+
+void Control::RaiseClosing()
+{
+    m_station.raiseClosing();
+}
+
+QStringList Control::Received() const
+{
+    return m_station.received();
+}
+
+void Control::ClearReceived()
+{
+    m_station.clearReceived();
+}

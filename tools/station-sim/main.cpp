@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A stand-in for EchoLink on the session bus: it owns EchoLink's bus name, answers its
+// methods, raises its events and ends when its bus goes away. "--headless" runs it without
+// a window, for tests.
+#include "control.h"
+#include "echolinkadaptor.h"
+#include "station.h"
+#include "stationwindow.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+bool headless(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0)
+            return true;
+    }
+    return false;
+}
+
+// Everything queued on the connection before this call has left once the bus answers it,
+// so an event raised just before the end is not lost.
+void flush(const QDBusConnection &bus)
+{
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                 QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+                 QStringLiteral("GetId")),
+        QDBus::Block, 1000);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const bool noWindow = headless(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (noWindow)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+
+    Station station;
+    LocalStation localStation(station);
+    Control control(station);
+    new EchoLinkAppAdaptor(&station);
+    new LocalStationAdaptor(&localStation);
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+        QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), app.get(),
+        SLOT(quit()));
+    // The objects are in place before the name is taken, so a caller that sees an owner can call.
+    if (!bus.registerObject(QStringLiteral("/EchoLinkApp"), &station)
+        || !bus.registerObject(LocalStation::path(), &localStation)
+        || !bus.registerObject(Control::path(), &control, QDBusConnection::ExportScriptableSlots)
+        || !bus.registerService(QStringLiteral("EchoLink.EchoLinkApp"))) {
+        qCritical("station-sim: cannot take EchoLink.EchoLinkApp on the session bus");
+        return 1;
+    }
+
+    std::unique_ptr<StationWindow> window;
+    if (!noWindow) {
+        window = std::make_unique<StationWindow>(station);
+        window->show();
+    }
+    const int status = app->exec();
+    flush(bus);
+    return status;
+}

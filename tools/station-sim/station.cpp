@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "station.h"
+
+namespace
+{
+QString flagText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+} // namespace
+
+QDBusObjectPath Station::LocalStation() const
+{
+    return QDBusObjectPath(::LocalStation::path());
+}
+
+void Station::SendChatText(const QString &text)
+{
+    record(QStringLiteral("SendChatText ") + text);
+}
+
+void Station::BusyFlagA(bool value)
+{
+    record(QStringLiteral("BusyFlagA ") + flagText(value));
+}
+
+void Station::BusyFlagB(bool value)
+{
+    record(QStringLiteral("BusyFlagB ") + flagText(value));
+}
+
+void Station::record(const QString &entry)
+{
+    m_received.append(entry);
+    Q_EMIT entryReceived(entry);
+}
