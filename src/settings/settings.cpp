@@ -3,6 +3,13 @@
 
 void Settings::applyDefaults()
 {
+    applyValueDefaults();
+    const QString midnight = QStringLiteral("00:00:00");
+    Timer01Start = Timer01End = Timer02Start = Timer02End = midnight;
+}
+
+void Settings::applyValueDefaults()
+{
     TimerH = 0;
     TimerM = 3;
     TimerS = 0;
@@ -14,6 +21,4 @@ void Settings::applyDefaults()
     DispDate = false;
     DispTime = true;
     LogFile = false;
-    const QString midnight = QStringLiteral("00:00:00");
-    Timer01Start = Timer01End = Timer02Start = Timer02End = midnight;
 }

@@ -26,4 +26,6 @@ struct Settings {
 
     // The numbers, flags and daily window times take their in-memory defaults; KVTDir is left alone.
     void applyDefaults();
+    // Only the five numbers and six flags take their in-memory defaults.
+    void applyValueDefaults();
 };

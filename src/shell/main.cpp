@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/alsatone.h"
 #include "platform/clock.h"
+#include "platform/dbusecholink.h"
+#include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/instancelock.h"
+#include "platform/linefiles.h"
+#include "platform/qtfiledialog.h"
+#include "platform/qtmessagebox.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
+#include "settings/timewindowholder.h"
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
+#include "shell/startup.h"
 
 #include <QApplication>
-#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -19,18 +27,24 @@ int main(int argc, char *argv[])
     AlsaTone tone;
     Settings settings;
     ScheduleFlags schedule;
-    settings.applyDefaults();
+    SystemFolders folders;
+    DiskLineFiles files;
+    QtMessageBox messages;
+    QtFileDialog fileDialog;
+    FileInstanceLock instanceLock;
+    DBusEchoLinkFactory echoFactory;
+    TimeWindowHolder timeWindow(schedule);
 
     MainWindow window(settings, schedule, clock, tone);
-    window.setOuterTwips(QRect(100, 100, 5640, 8460));
-    CountdownEngine &engine = window.engine();
-    engine.state().ManualMode = true;
-    window.ApplyManualLayout();
-    engine.setCaptionBase(ProgramInfo::CaptionBase());
-    window.setWindowTitle(ProgramInfo::CaptionBase());
-    engine.loadConfiguredTime();
-    engine.recomputeTotalSeconds();
-    window.Timer1->start(500);
+    window.setFileDialog(fileDialog);
+    SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
+    Startup startup(window, settings, settingsFile, folders, instanceLock, echoFactory, messages);
+    // Ending is immediate: the event loop stops, and every window goes without its handlers.
+    QObject::connect(&startup, &Startup::programEnded, &app, [] { QCoreApplication::exit(0); });
+
+    const Startup::Outcome outcome = startup.run();
+    if (outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped)
+        return 0;
     window.show();
     return app.exec();
 }

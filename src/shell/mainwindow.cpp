@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/mainwindow.h"
 
+#include "chat/chathistorybox.h"
+#include "chat/chatinput.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
 #include "platform/echolink.h"
 #include "platform/fonts.h"
 #include "platform/syscolors.h"
 #include "platform/twips.h"
+#include "settings/optionsinstance.h"
 #include "settings/settings.h"
+#include "shell/aboutbox.h"
 #include "shell/clientarea.h"
 #include "shell/resizerule.h"
 #include "shell/startbutton.h"
@@ -74,6 +78,8 @@ MainWindow::MainWindow(
     , m_schedule(schedule)
     , m_engine(settings, clock, tone)
     , m_busy()
+    , m_chat(settings, clock)
+    , m_viewer(std::make_unique<LogViewer>(m_chat.dailyLog()))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kovanti"));
@@ -153,11 +159,13 @@ void MainWindow::buildChatRow()
     btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
     place(btnView, 4500, 960, 915, 285);
 
-    lChat = named(new QPlainTextEdit(m_client), "lChat");
+    auto *history = new ChatHistoryBox(m_chat, m_client);
+    lChat = named(history, "lChat");
     lChat->setFont(Fonts::pGothic(9));
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(lChat, 60, 1380, 5415, 5895);
-    sInput = named(new QLineEdit(m_client), "sInput");
+    auto *input = new ChatInput(m_client);
+    sInput = named(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
     place(sInput, 60, 7320, 4755, 360);
     B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
@@ -166,6 +174,22 @@ void MainWindow::buildChatRow()
     for (QPushButton *stamp : { chkDate, chkTime, chkLog })
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
     connect(chkBusy, &QPushButton::clicked, &m_busy, &BusySwitch::setBusy);
+
+    connect(chkDate, &QPushButton::toggled, &m_chat, &ChatHistory::setDateStamp);
+    connect(chkTime, &QPushButton::toggled, &m_chat, &ChatHistory::setTimeStamp);
+    connect(chkLog, &QPushButton::toggled, &m_chat, &ChatHistory::setLogging);
+    const auto sendInputLine = [this] { m_chat.SendInputLine(sInput->text()); };
+    connect(B_Send, &QPushButton::clicked, this, sendInputLine);
+    connect(input, &ChatInput::enterPressed, this, sendInputLine);
+    connect(cmdClr, &QPushButton::clicked, this, [this] {
+        m_chat.Clear();
+        focusInput();
+    });
+    connect(&m_chat, &ChatHistory::inputEmptied, sInput, &QLineEdit::clear);
+    connect(&m_chat, &ChatHistory::focusInput, this, &MainWindow::focusInput);
+    connect(history, &ChatHistoryBox::focusInput, this, &MainWindow::focusInput);
+    connect(btnView, &QPushButton::clicked, this, [this] { m_viewer->showFrom(outerTwips().topLeft()); });
+    connect(m_viewer.get(), &LogViewer::closed, this, &MainWindow::focusInput);
 }
 
 void MainWindow::buildMenus()
@@ -174,6 +198,7 @@ void MainWindow::buildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuOpt = mnuFile->addAction(QStringLiteral("Option(&O)"));
     mnuOpt->setObjectName(QStringLiteral("mnuOpt"));
+    connect(mnuOpt, &QAction::triggered, this, &MainWindow::mnuOptClick);
     mnuTSet = mnuFile->addAction(QStringLiteral("Timer(&T)"));
     mnuTSet->setObjectName(QStringLiteral("mnuTSet"));
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
@@ -181,6 +206,7 @@ void MainWindow::buildMenus()
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
     mnuAbout = menuBar()->addAction(QStringLiteral("About(&A)"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    connect(mnuAbout, &QAction::triggered, this, [this] { AboutBox::open(*this); });
 }
 
 void MainWindow::setTabOrder()
@@ -195,10 +221,17 @@ void MainWindow::setEcho(EchoLink *echo)
 {
     m_engine.setEcho(echo);
     m_busy.setEcho(echo);
+    m_chat.setEcho(echo);
     if (!echo)
         return;
     connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
     connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
+    connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::AppendChatLine);
+}
+
+void MainWindow::setFileDialog(FileDialog &dialog)
+{
+    m_viewer->setFileDialog(&dialog);
 }
 
 void MainWindow::showDisplay()
@@ -229,6 +262,55 @@ void MainWindow::focusInput()
 {
     if (sInput->isVisibleTo(this) && isVisible())
         sInput->setFocus();
+}
+
+void MainWindow::createOptionsInstance(
+    int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile)
+{
+    OptionsHost host { m_settings, this, chkDate, chkTime, chkLog,
+        [this] {
+            m_engine.loadConfiguredTime();
+            m_engine.recomputeTotalSeconds();
+        },
+        std::move(writeSettingsFile), [this] { focusInput(); } };
+    delete mfrmT;
+    mfrmT = new OptionsInstance(host, this);
+    mfrmT->setLngParam(lngParam);
+    connect(mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
+}
+
+void MainWindow::releaseOptionsInstance()
+{
+    delete mfrmT;
+    mfrmT = nullptr;
+}
+
+void MainWindow::mnuOptClick()
+{
+    if (mfrmT)
+        mfrmT->open();
+}
+
+void MainWindow::mfrmTEvtClick(int32_t)
+{
+    setStampToggle(chkDate, m_settings.DispDate);
+    setStampToggle(chkTime, m_settings.DispTime);
+    setStampToggle(chkLog, m_settings.LogFile);
+    // A size that never converted stays 0 in the record; the pane keeps its font then.
+    if (m_settings.FontSize > 0) {
+        QFont font = lChat->font();
+        font.setPointSize(m_settings.FontSize);
+        lChat->setFont(font);
+    }
+}
+
+// Setting a toggle to a new value runs its click handler, as a click would.
+void MainWindow::setStampToggle(QPushButton *toggle, bool on)
+{
+    if (toggle->isChecked() == on)
+        return;
+    toggle->setChecked(on);
+    focusInput();
 }
 
 void MainWindow::ApplyManualLayout()
@@ -299,4 +381,34 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     Q_EMIT unloading();
     event->accept();
+}
+
+WindowPlacement MainWindow::placementTwips() const
+{
+    const QRect outer = outerTwips();
+    return { outer.x(), outer.y(), outer.width(), outer.height() };
+}
+
+// Qt keeps geometry in ints of pixels, right and bottom edges included: a placement far off
+// any screen is cut to a range where those still fit.
+void MainWindow::setPlacementTwips(const WindowPlacement &placement)
+{
+    const auto cut = [](int32_t value) { return std::clamp(value, -(1 << 24), 1 << 24); };
+    setOuterTwips(
+        QRect(cut(placement.left), cut(placement.top), cut(placement.width), cut(placement.height)));
+}
+
+bool MainWindow::isChkDateChecked() const
+{
+    return chkDate->isChecked();
+}
+
+bool MainWindow::isChkTimeChecked() const
+{
+    return chkTime->isChecked();
+}
+
+bool MainWindow::isChkLogChecked() const
+{
+    return chkLog->isChecked();
 }

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chat/chathistory.h"
+#include "chat/logviewer.h"
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
+#include "settings/settingswindow.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -17,10 +21,13 @@ class ClientArea;
 class Lamp;
 class SegmentBar;
 class EchoLink;
+class FileDialog;
+class OptionsInstance;
+struct SettingsFileValues;
 
 // frmMain: the timer display, the bar, the chat and station controls and the menus, laid
 // out in twips as designed. Control members carry their design names, as do their objectNames.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public SettingsWindow
 {
     Q_OBJECT
 public:
@@ -29,10 +36,14 @@ public:
 
     CountdownEngine &engine() { return m_engine; }
     BusySwitch &busySwitch() { return m_busy; }
+    ChatHistory &chat() { return m_chat; }
+    LogViewer &logViewer() { return *m_viewer; }
 
     // Subscribes the window to EchoLink's transmit and receive events and hands the link to
     // the parts that call it; null detaches.
     void setEcho(EchoLink *echo);
+    // The file-open dialog that the log viewer asks; without one "Log Open" finds no file.
+    void setFileDialog(FileDialog &dialog);
 
     // The window's outer placement (frame included), in twips.
     QRect outerTwips() const;
@@ -41,6 +52,20 @@ public:
     void ApplyManualLayout();
     // Gives the input focus to sInput; nothing happens while it cannot take it.
     void focusInput();
+
+    // Creates mfrmT, the options dialog's instance, whose evtClick this window handles; Set
+    // writes the settings file through writeSettingsFile.
+    void createOptionsInstance(
+        int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile);
+    // Drops mfrmT; an open options window disappears without applying anything.
+    void releaseOptionsInstance();
+
+    // The settings file's view of the window: its outer placement and the stamp toggles.
+    WindowPlacement placementTwips() const override;
+    void setPlacementTwips(const WindowPlacement &placement) override;
+    bool isChkDateChecked() const override;
+    bool isChkTimeChecked() const override;
+    bool isChkLogChecked() const override;
 
     Lamp *monLED;
     QLabel *txtHH;
@@ -65,6 +90,8 @@ public:
     QAction *mnuTSet;
     QAction *mnuExit;
     QAction *mnuAbout;
+    // Empty until start-up creates it, so Option does nothing after an abandoned start-up.
+    OptionsInstance *mfrmT = nullptr;
 
 Q_SIGNALS:
     // The window is being closed (its close box, or an unload by the program).
@@ -82,6 +109,9 @@ private:
     void setTabOrder();
     void showDisplay();
     void showBusy(bool busy);
+    void mnuOptClick();
+    void mfrmTEvtClick(int32_t lngParam);
+    void setStampToggle(QPushButton *toggle, bool on);
     void applyResizeRule();
     QSize frameExtraTwips() const;
 
@@ -89,6 +119,8 @@ private:
     ScheduleFlags &m_schedule;
     CountdownEngine m_engine;
     BusySwitch m_busy;
+    ChatHistory m_chat;
+    std::unique_ptr<LogViewer> m_viewer;
     ClientArea *m_client;
     bool m_firstShow = true;
 };

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Prints what the chat pane, the daily log and the log viewer cost: one received entry with
+// 1,000, 10,000 and 100,000 entries already in the history (shown and painted each time),
+// the trim of a history just over its limit, one log line, and opening a 10 MB log.
+#include "chat/logviewer.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "platform/textfile.h"
+#include "platform/tone.h"
+#include "settings/settings.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace
+{
+double median(std::vector<double> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+template <typename F> double medianMicroseconds(F &&step, int batches = 21, int perBatch = 20)
+{
+    std::vector<double> samples;
+    for (int b = 0; b < batches; ++b) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < perBatch; ++i)
+            step();
+        samples.push_back(double(timer.nsecsElapsed()) / 1000.0 / perBatch);
+    }
+    return median(samples);
+}
+
+QString chatLine(int i)
+{
+    return QStringLiteral("JA2AAA>こんにちは, this is chat line number %1 of the flood").arg(i);
+}
+
+struct Program {
+    QTemporaryDir dir;
+    Settings settings;
+    ScheduleFlags schedule;
+    FakeClock clock;
+    RecordingTone tone;
+    ScriptedFileDialog dialog;
+    MainWindow window { settings, schedule, clock, tone };
+
+    Program()
+    {
+        settings.applyDefaults();
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        QDir(dir.path()).mkdir(QStringLiteral("Logs"));
+        window.setFileDialog(dialog);
+        window.chkDate->setChecked(true);
+        window.chkTime->setChecked(true);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+void benchEntries()
+{
+    Program p;
+    ChatHistory &chat = p.window.chat();
+    int entries = 0;
+    for (const int size : { 1000, 10000, 100000 }) {
+        while (entries < size)
+            chat.AppendChatLine(chatLine(entries++));
+        QApplication::processEvents();
+        const double us = medianMicroseconds([&] {
+            chat.AppendChatLine(chatLine(entries));
+            QApplication::processEvents();
+        });
+        std::printf("chat_entry_us_%dk: %.1f us\n", size / 1000, us);
+    }
+}
+
+void benchTrim()
+{
+    Program p;
+    ChatHistory &chat = p.window.chat();
+    std::vector<double> samples;
+    for (int run = 0; run < 31; ++run) {
+        for (int i = 0; chat.text().size() <= 30000; ++i)
+            chat.AppendChatLine(chatLine(i));
+        QApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        chat.SendInputLine(QString());
+        QApplication::processEvents();
+        samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    std::printf("chat_trim_us: %.1f us\n", median(samples));
+}
+
+void benchLog()
+{
+    Program p;
+    const DailyLog &log = p.window.chat().dailyLog();
+    const QString line = chatLine(1);
+    std::printf("log_append_us: %.1f us\n", medianMicroseconds([&] { log.AppendLogLine(line); }, 21, 100));
+}
+
+void benchViewer()
+{
+    Program p;
+    QByteArray tenMegabytes;
+    const QByteArray line = TextFile::toSystem("[09:05:07]" + chatLine(1) + "\r\n");
+    while (tenMegabytes.size() < 10'000'000)
+        tenMegabytes += line;
+    QFile file(p.window.chat().dailyLog().todayPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(tenMegabytes) != tenMegabytes.size())
+        return;
+    file.close();
+    LogViewer &viewer = p.window.logViewer();
+    std::vector<double> samples;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        p.window.btnView->click();
+        QApplication::processEvents();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        viewer.close();
+    }
+    std::printf("viewer_open_ms_10mb: %.1f ms\n", median(samples));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchEntries();
+    benchTrim();
+    benchLog();
+    benchViewer();
+    return 0;
+}

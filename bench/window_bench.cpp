@@ -1,0 +1,511 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up, memory and CPU of the whole kovanti process in a real X session, beside a bare
+// Qt main window. The first paint is seen from outside: the DAMAGE extension reports the first
+// drawing into the program's main window, so the program needs no flag or hook of its own.
+//
+//   window_bench KOVANTI BARE SCRATCH
+//
+// DISPLAY and DBUS_SESSION_BUS_ADDRESS come from the caller (xvfb-run, dbus-run-session), and
+// the bus must be able to start the station simulator. BENCH_CPU_SECONDS shortens the two CPU
+// windows (60 s each by default).
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <poll.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr int StartupPairs = 15;
+constexpr auto PaintTimeout = 15s;
+// Long enough for the program's first ticks, short enough to keep the run brisk.
+constexpr auto SettleAfterPaint = 300ms;
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The program under test: where it lies and how its main window's title begins.
+struct Program {
+    fs::path executable;
+    std::string titlePrefix;
+    std::string settings; // kvt.ini beside the executable, rewritten before each launch; empty: none
+};
+
+std::string settingsText(const fs::path &folder, const std::string &timer)
+{
+    const std::vector<std::string> lines = { "Timer=" + timer, "FontSize=9", "Stanby=5", "SyncTx=1", "SyncRx=1",
+        "Alarm=1", "DispDate=0", "DispTime=1", "LogFile=0", "Position= 100, 100, 5640, 8460",
+        "KVTDir=" + folder.string() + "/", "Timer01=00:00:00,00:00:00,0", "Timer02=00:00:00,00:00:00,0" };
+    std::string text;
+    for (const std::string &line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+void writeFile(const fs::path &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// A launched program. Its output goes to a log file in the scratch folder, out of the figures.
+class Child
+{
+public:
+    Child(const Program &program, const fs::path &log)
+    {
+        if (!program.settings.empty())
+            writeFile(program.executable.parent_path() / "kvt.ini", program.settings);
+        launched = Clock::now();
+        m_pid = fork();
+        if (m_pid == 0) {
+            if (std::FILE *out = std::freopen(log.c_str(), "a", stdout))
+                dup2(fileno(out), STDERR_FILENO);
+            const std::string exe = program.executable.string();
+            execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
+            _exit(127);
+        }
+    }
+    ~Child() { stop(); }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    bool running()
+    {
+        if (m_pid <= 0)
+            return false;
+        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+            m_pid = -m_pid;
+            return false;
+        }
+        return true;
+    }
+
+    std::string status() const
+    {
+        if (m_pid > 0)
+            return "still running";
+        if (WIFEXITED(m_status))
+            return "exited with " + std::to_string(WEXITSTATUS(m_status));
+        return "ended by signal " + std::to_string(WTERMSIG(m_status));
+    }
+
+    void stop()
+    {
+        if (!running())
+            return;
+        kill(m_pid, SIGTERM);
+        for (int i = 0; i < 200 && running(); ++i)
+            std::this_thread::sleep_for(10ms);
+        if (running()) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+            m_pid = -m_pid;
+        }
+    }
+
+    Clock::time_point launched;
+
+private:
+    pid_t m_pid = 0;
+    int m_status = 0;
+};
+
+std::optional<std::string> procField(pid_t pid, const std::string &file, const std::string &key)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    }
+    return std::nullopt;
+}
+
+// Peak resident memory so far, in MiB.
+std::optional<double> peakResidentMiB(pid_t pid)
+{
+    const auto kib = procField(pid, "status", "VmHWM:");
+    if (!kib)
+        return std::nullopt;
+    return std::stod(*kib) / 1024.0;
+}
+
+// User plus system time of the whole process, in ms (the kernel counts it in clock ticks).
+std::optional<double> cpuMs(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t afterName = stat.rfind(')');
+    if (afterName == std::string::npos)
+        return std::nullopt;
+    std::istringstream fields(stat.substr(afterName + 1));
+    std::vector<std::string> f { std::istream_iterator<std::string>(fields), {} };
+    // Field 3 (state) is f[0]; utime and stime are fields 14 and 15.
+    if (f.size() < 13)
+        return std::nullopt;
+    const double ticks = std::stod(f[11]) + std::stod(f[12]);
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The same time read from the process's CPU clock, which counts in nanoseconds.
+std::optional<double> cpuClockMs(pid_t pid)
+{
+    clockid_t clock;
+    timespec t;
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return std::nullopt;
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// Watches the X server for top-level windows and the first drawing into them.
+class PaintWatch
+{
+public:
+    PaintWatch()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+        if (!damage || !damage->present)
+            return;
+        m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_netWmName = atom("_NET_WM_NAME");
+        m_netWmPid = atom("_NET_WM_PID");
+        m_ready = true;
+    }
+    ~PaintWatch() { xcb_disconnect(m_connection); }
+    PaintWatch(const PaintWatch &) = delete;
+    PaintWatch &operator=(const PaintWatch &) = delete;
+
+    bool ready() const { return m_ready; }
+
+    // The moment of the first drawing into a mapped window of the child whose title begins with
+    // the prefix; nothing when the child ends or the time runs out. `seen` lists the child's
+    // mapped windows, for the report when nothing matched.
+    std::optional<Clock::time_point> firstPaint(Child &child, const std::string &titlePrefix, std::string &seen)
+    {
+        const auto deadline = Clock::now() + PaintTimeout;
+        while (Clock::now() < deadline && child.running()) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+                const auto painted = handle(event, child.pid(), titlePrefix, seen);
+                free(event);
+                if (painted)
+                    return painted;
+            }
+            if (xcb_connection_has_error(m_connection))
+                return std::nullopt;
+            xcb_flush(m_connection);
+            pollfd fd { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
+            poll(&fd, 1, 10);
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<Clock::time_point> handle(
+        xcb_generic_event_t *event, pid_t pid, const std::string &titlePrefix, std::string &seen)
+    {
+        const auto now = Clock::now();
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            // Watched from creation, before the window can be mapped and drawn.
+            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
+            const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
+            xcb_damage_create(m_connection, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            m_damages[created->window] = damage;
+        } else if (type == XCB_MAP_NOTIFY) {
+            m_mapped.insert(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            m_mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            // The server drops a window's damage object with the window.
+            const xcb_window_t window = reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window;
+            m_mapped.erase(window);
+            m_damages.erase(window);
+        } else if (type == m_damageNotify) {
+            const auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+            xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
+            const xcb_window_t window = damaged->drawable;
+            if (m_mapped.count(window) && windowPid(window) == uint32_t(pid)) {
+                const std::string title = windowTitle(window);
+                if (title.rfind(titlePrefix, 0) == 0)
+                    return now;
+                if (seen.find("'" + title + "'") == std::string::npos)
+                    seen += " '" + title + "'";
+            }
+        }
+        return std::nullopt;
+    }
+
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return result;
+    }
+
+    std::string property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t *reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 256), nullptr);
+        std::string value;
+        if (reply) {
+            value.assign(static_cast<const char *>(xcb_get_property_value(reply)),
+                size_t(xcb_get_property_value_length(reply)));
+            free(reply);
+        }
+        return value;
+    }
+
+    uint32_t windowPid(xcb_window_t window)
+    {
+        const std::string value = property(window, m_netWmPid, XCB_ATOM_CARDINAL);
+        uint32_t pid = 0;
+        if (value.size() == sizeof pid)
+            std::memcpy(&pid, value.data(), sizeof pid);
+        return pid;
+    }
+
+    std::string windowTitle(xcb_window_t window)
+    {
+        std::string title = property(window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY);
+        return title.empty() ? property(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY) : title;
+    }
+
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    uint8_t m_damageNotify = 0;
+    xcb_atom_t m_netWmName = XCB_ATOM_NONE;
+    xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
+    bool m_ready = false;
+    std::map<xcb_window_t, xcb_damage_damage_t> m_damages;
+    std::set<xcb_window_t> m_mapped;
+};
+
+struct Startup {
+    double ms;
+    double peakMiB;
+};
+
+class Bench
+{
+public:
+    Bench(PaintWatch &watch, fs::path scratch)
+        : m_watch(watch)
+        , m_scratch(std::move(scratch))
+    {
+    }
+
+    // Launch to first paint, then the peak memory once start-up has settled.
+    std::optional<Startup> startup(const Program &program)
+    {
+        clearLock();
+        Child child(program, log(program));
+        const auto painted = waitForWindow(child, program);
+        if (!painted)
+            return std::nullopt;
+        std::this_thread::sleep_for(SettleAfterPaint);
+        const auto peak = peakResidentMiB(child.pid());
+        if (!peak)
+            return std::nullopt;
+        return Startup { msBetween(child.launched, *painted), *peak };
+    }
+
+    // CPU over one window of the given length, idle and then while counting down.
+    void cpu(const Program &program, std::chrono::seconds window)
+    {
+        clearLock();
+        Child child(program, log(program));
+        if (!waitForWindow(child, program))
+            return;
+        std::this_thread::sleep_for(2s);
+        const auto idle = cpuOver(child, window);
+        if (!control("RaiseTX boolean:true"))
+            std::printf("# cpu: the simulator did not take RaiseTX; the counting figure is not a countdown\n");
+        const auto counting = cpuOver(child, window);
+        control("RaiseTX boolean:false");
+        const double perMinute = 60.0 / double(window.count());
+        if (counting)
+            print("cpu_ms_per_min_counting", counting->first * perMinute, "ms", counting->second * perMinute);
+        if (idle)
+            print("cpu_ms_per_min_idle", idle->first * perMinute, "ms", idle->second * perMinute);
+    }
+
+    // Asks the simulator through its control interface; the bus starts it when it is not running.
+    static bool control(const std::string &call)
+    {
+        const std::string command = "dbus-send --session --print-reply --dest=EchoLink.EchoLinkApp /Control "
+                                    "Kovanti.StationSim.Control."
+            + call + " >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    std::optional<Clock::time_point> waitForWindow(Child &child, const Program &program)
+    {
+        std::string seen;
+        const auto painted = m_watch.firstPaint(child, program.titlePrefix, seen);
+        if (!painted) {
+            std::printf("# %s: no window titled '%s...' painted within %lld s (%s; windows drawn:%s)\n",
+                program.executable.filename().c_str(), program.titlePrefix.c_str(),
+                static_cast<long long>(std::chrono::seconds(PaintTimeout).count()), child.status().c_str(),
+                seen.empty() ? " none" : seen.c_str());
+        }
+        return painted;
+    }
+
+    // A stale lock of the previous run would be taken over, but a real start finds none.
+    void clearLock() const { fs::remove(m_scratch / "run" / "kovanti.lock"); }
+
+    // CPU ms from the kernel's counters and from the process's clock.
+    std::optional<std::pair<double, double>> cpuOver(Child &child, std::chrono::seconds window)
+    {
+        const auto ticks0 = cpuMs(child.pid());
+        const auto clock0 = cpuClockMs(child.pid());
+        std::this_thread::sleep_for(window);
+        const auto ticks1 = cpuMs(child.pid());
+        const auto clock1 = cpuClockMs(child.pid());
+        if (!ticks0 || !ticks1 || !child.running())
+            return std::nullopt;
+        return std::pair { *ticks1 - *ticks0, clock0 && clock1 ? *clock1 - *clock0 : -1.0 };
+    }
+
+    static void print(const char *name, double value, const char *unit, double precise)
+    {
+        std::printf("%s: %.0f %s\n", name, value, unit);
+        if (precise >= 0)
+            std::printf("# %s from the process's CPU clock (ns resolution): %.1f %s\n", name, precise, unit);
+    }
+
+    fs::path log(const Program &program) const
+    {
+        return m_scratch / (program.executable.filename().string() + ".log");
+    }
+
+    PaintWatch &m_watch;
+    fs::path m_scratch;
+};
+
+// A private copy of an executable, so its kvt.ini and Logs/ land in the scratch folder.
+fs::path copyInto(const fs::path &executable, const fs::path &folder)
+{
+    fs::create_directories(folder);
+    const fs::path copy = folder / executable.filename();
+    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+void printStartup(const std::vector<Startup> &kovanti, const std::vector<Startup> &bare)
+{
+    const auto column = [](const std::vector<Startup> &runs, double Startup::*field) {
+        std::vector<double> values;
+        for (const Startup &run : runs)
+            values.push_back(run.*field);
+        return median(values);
+    };
+    const double ms = column(kovanti, &Startup::ms);
+    const double mib = column(kovanti, &Startup::peakMiB);
+    std::printf("# startup: medians of %zu paired runs; bare Qt main window: %.1f ms, %.1f MiB\n",
+        kovanti.size(), column(bare, &Startup::ms), column(bare, &Startup::peakMiB));
+    std::printf("startup_ms: %.1f ms\n", ms);
+    std::printf("startup_ratio: %.2f x\n", ms / column(bare, &Startup::ms));
+    std::printf("rss_mib: %.1f MiB\n", mib);
+    std::printf("rss_ratio: %.2f x\n", mib / column(bare, &Startup::peakMiB));
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s KOVANTI BARE SCRATCH\n", argv[0]);
+        return 0;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const fs::path scratch = argv[3];
+    const fs::path kovantiFolder = scratch / "kovanti";
+    const Program bare { copyInto(argv[2], scratch / "bare"), "Bare Qt", {} };
+    Program kovanti { copyInto(argv[1], kovantiFolder), "KVT ", settingsText(kovantiFolder, "00:03:00") };
+
+    // Our own runtime folder keeps the instance lock apart from any other run of the program.
+    const fs::path runtime = scratch / "run";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    unsetenv("QT_QPA_PLATFORM");
+
+    PaintWatch watch;
+    if (!watch.ready()) {
+        std::printf("# window: no X display with the DAMAGE extension; start-up, memory and CPU skipped\n");
+        return 0;
+    }
+    // EchoLink is already running when the program starts: its own start is not ours to count.
+    if (!Bench::control("Received"))
+        std::printf("# window: the station simulator did not start on this bus\n");
+
+    Bench bench(watch, scratch);
+    bench.startup(kovanti); // warms the file cache for both
+    bench.startup(bare);
+    std::vector<Startup> kovantiRuns;
+    std::vector<Startup> bareRuns;
+    for (int pair = 0; pair < StartupPairs; ++pair) {
+        // Alternating the order keeps a drift of the machine out of the ratio.
+        const bool kovantiFirst = pair % 2 == 0;
+        const auto first = bench.startup(kovantiFirst ? kovanti : bare);
+        const auto second = bench.startup(kovantiFirst ? bare : kovanti);
+        if (!first || !second)
+            break;
+        kovantiRuns.push_back(kovantiFirst ? *first : *second);
+        bareRuns.push_back(kovantiFirst ? *second : *first);
+    }
+    if (kovantiRuns.size() == StartupPairs)
+        printStartup(kovantiRuns, bareRuns);
+    else
+        std::printf("# startup: a run failed; start-up and memory figures skipped\n");
+
+    const char *seconds = std::getenv("BENCH_CPU_SECONDS");
+    const std::chrono::seconds window(seconds ? std::max(1, std::atoi(seconds)) : 60);
+    std::printf("# cpu: one window of %lld s each, idle first, then counting down after RaiseTX(true) "
+                "with Timer=01:00:00\n",
+        static_cast<long long>(window.count()));
+    kovanti.settings = settingsText(kovantiFolder, "01:00:00");
+    bench.cpu(kovanti, window);
+    return 0;
+}

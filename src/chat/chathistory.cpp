@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chat/chathistory.h"
+
+#include "platform/clock.h"
+#include "platform/echolink.h"
+
+namespace
+{
+const QString Separator = QStringLiteral("\r\n\r\n");
+const QString LineBreak = QStringLiteral("\r\n");
+constexpr qsizetype TrimAbove = 30000;
+constexpr qsizetype TrimTail = 10000;
+
+bool startsCrLf(QStringView text, qsizetype index)
+{
+    return text[index] == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
+}
+} // namespace
+
+ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_log(settings, clock)
+    , m_clock(clock)
+{
+}
+
+void ChatHistory::AppendChatLine(const QString &text)
+{
+    if (m_logging)
+        m_log.AppendLogLine(text);
+    QString entry = Separator;
+    if (m_dateStamp)
+        entry += QLatin1Char('[') + m_clock.stampDateText() + QLatin1Char(']');
+    if (m_timeStamp)
+        entry += QLatin1Char('[') + m_clock.timeText() + QLatin1Char(']');
+    entry += text;
+    m_text += entry;
+    Q_EMIT appended(entry);
+    Q_EMIT caretToEnd();
+}
+
+void ChatHistory::SendInputLine(const QString &input)
+{
+    if (m_echo)
+        m_echo->SendChatText(input);
+    if (const std::optional<QString> callsign = m_echo ? m_echo->Callsign() : std::nullopt)
+        AppendChatLine(*callsign + QLatin1Char('>') + input);
+    TrimHistory();
+    Q_EMIT caretToEnd();
+    Q_EMIT inputEmptied();
+    Q_EMIT focusInput();
+}
+
+void ChatHistory::Clear()
+{
+    m_text.clear();
+    Q_EMIT cleared();
+}
+
+// Keeps what follows the first CR LF of the last 10000 units; a tail without one is kept whole.
+void ChatHistory::TrimHistory()
+{
+    if (m_text.size() <= TrimAbove)
+        return;
+    qsizetype cut = m_text.size() - TrimTail;
+    const qsizetype lineBreak = m_text.indexOf(LineBreak, cut);
+    if (lineBreak >= 0)
+        cut = lineBreak + LineBreak.size();
+    const qsizetype shownCount = shownPosition(m_text, cut);
+    m_text.remove(0, cut);
+    Q_EMIT headRemoved(shownCount);
+}
+
+// A CR that starts a CR LF takes no position of its own: the pair shows as one break at the LF.
+qsizetype ChatHistory::shownPosition(QStringView text, qsizetype index)
+{
+    qsizetype shown = 0;
+    for (qsizetype i = 0; i < index; ++i) {
+        if (!startsCrLf(text, i))
+            ++shown;
+    }
+    return shown;
+}
+
+// The first unit at that position, so that a range starting at a break takes its CR along.
+qsizetype ChatHistory::indexAtShown(qsizetype shown) const
+{
+    qsizetype i = 0;
+    for (qsizetype seen = 0; i < m_text.size(); ++i) {
+        if (seen == shown)
+            return i;
+        if (!startsCrLf(m_text, i))
+            ++seen;
+    }
+    return i;
+}
+
+QString ChatHistory::shownRange(qsizetype from, qsizetype to) const
+{
+    const qsizetype start = indexAtShown(from);
+    return m_text.mid(start, indexAtShown(to) - start);
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPlainTextEdit>
+
+class ChatHistory;
+
+// lChat: shows a ChatHistory as plain text, following it entry by entry. The keyboard does
+// nothing here but Ctrl+C, which copies the selection (empty or not) and leaves for sInput,
+// and Esc, which only leaves; the mouse may select and scroll.
+class ChatHistoryBox : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit ChatHistoryBox(const ChatHistory &history, QWidget *parent = nullptr);
+
+    // The history's exact text behind the selection, CR LF and all.
+    QString selectedHistoryText() const;
+
+Q_SIGNALS:
+    void focusInput();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+
+private:
+    void appendEntry(const QString &entry);
+    void removeHead(qsizetype shownCount);
+    void clearHistory();
+    void moveCaretToEnd();
+
+    const ChatHistory &m_history;
+};

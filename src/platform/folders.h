@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <set>
+
+// The program's own folder, and the folder existence test and creation.
+class Folders
+{
+public:
+    virtual ~Folders() = default;
+    // The executable's folder when the user can create files there; otherwise the user's own
+    // data folder for the program, created on first use. The trailing "/" is not promised.
+    virtual QString programFolder() = 0;
+    // nullopt when the test itself cannot be made (the path cannot be examined).
+    virtual std::optional<bool> folderExists(const QString &path) = 0;
+    // Creates one folder whose parent exists; false when it could not be created.
+    virtual bool createFolder(const QString &path) = 0;
+};
+
+class SystemFolders : public Folders
+{
+public:
+    QString programFolder() override;
+    std::optional<bool> folderExists(const QString &path) override;
+    bool createFolder(const QString &path) override;
+};
+
+// Folders that exist only in memory, for tests.
+class FakeFolders : public Folders
+{
+public:
+    QString program;
+    std::set<QString> existing;
+    std::set<QString> untestable; // folderExists cannot answer for these
+    bool creationFails = false;
+    std::set<QString> created;
+
+    QString programFolder() override { return program; }
+    std::optional<bool> folderExists(const QString &path) override
+    {
+        if (untestable.count(path))
+            return std::nullopt;
+        return existing.count(path) > 0;
+    }
+    bool createFolder(const QString &path) override
+    {
+        if (creationFails || existing.count(path))
+            return false;
+        existing.insert(path);
+        created.insert(path);
+        return true;
+    }
+};

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+struct OptionBoxes;
+struct OptionToggles;
+struct Settings;
+struct SettingsFileValues;
+
+// What the options dialog reads and acts on outside itself; the main window provides all of it.
+struct OptionsHost {
+    Settings &settings;
+    // The main window: owner, placement and icon of the dialog.
+    QWidget *owner = nullptr;
+    // The main window's stamp toggles, which the dialog copies when it opens.
+    QAbstractButton *chkDate = nullptr;
+    QAbstractButton *chkTime = nullptr;
+    QAbstractButton *chkLog = nullptr;
+    // Loads the configured time into the countdown and recomputes its total; the running
+    // state stays as it is.
+    std::function<void()> reloadCountdown;
+    std::function<void(const SettingsFileValues &)> writeSettingsFile;
+    std::function<void()> focusInput;
+};
+
+// frmOpt, "Option Setting": the window of the options dialog. It is filled from the settings
+// when it is created and destroys itself when it closes (Set, Cancel or its close box).
+class OptionsDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit OptionsDialog(const OptionsHost &host);
+
+    QLineEdit *inHH;
+    QLineEdit *inMM;
+    QLineEdit *inSS;
+    QLineEdit *inFsize;
+    QLineEdit *inStby;
+    QCheckBox *chkTX;
+    QCheckBox *chkRX;
+    QCheckBox *chkAlm;
+    QCheckBox *chkDate;
+    QCheckBox *chkTime;
+    QCheckBox *chkLog;
+    QPushButton *btnCancel;
+    QPushButton *OkBtn;
+
+Q_SIGNALS:
+    // A passing Set has applied the values and written the file; evtClick follows.
+    void applied();
+    // The window is closing and goes away once control returns to the event loop.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void fill();
+    void OkBtnClick();
+    OptionBoxes boxes() const;
+    OptionToggles toggles() const;
+
+    OptionsHost m_host;
+    bool m_closing = false;
+};

@@ -1,0 +1,221 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "settings/timesetdialog.h"
+
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "settings/scheduleflags.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <limits>
+
+namespace
+{
+constexpr double FormPoints = 9;
+constexpr double BoxPoints = 14.25;
+constexpr double LabelPoints = 11.25;
+constexpr int BoxSide = 420;
+// The gap between two boxes of a time; its ":" is a little wider and sits centred on it.
+constexpr int BoxGap = 60;
+constexpr int SeparatorWidth = 75;
+
+// A click turns the toggle on or off; dimmed is only ever set from the settings file, and a
+// click on a dimmed toggle turns it on, as a Windows check box does.
+class EnableToggle : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+};
+
+template <typename W> W *named(W *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Twips::rect(left, top, width, height));
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect twips)
+{
+    auto *l = named(new QLabel(text, parent), name);
+    l->setGeometry(Twips::rect(twips));
+    return l;
+}
+
+QLineEdit *timeBox(QWidget *parent, const char *name, int left, int top)
+{
+    auto *box = named(new QLineEdit(QStringLiteral("00"), parent), QLatin1String(name));
+    box->setFont(Fonts::pGothic(BoxPoints));
+    box->setAlignment(Qt::AlignCenter);
+    // No length limit: a long entry fails its check instead of being cut.
+    box->setMaxLength(std::numeric_limits<int>::max());
+    place(box, left, top, BoxSide, BoxSide);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = named(new QPushButton(text, parent), QLatin1String(name));
+    b->setFont(Fonts::pGothic(LabelPoints));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+void mark(QLineEdit *box, bool passes)
+{
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, passes ? QColor(255, 255, 255) : QColor(255, 255, 0));
+    box->setPalette(pal);
+}
+} // namespace
+
+TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
+    : QWidget(host.owner,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("frmTimeSet"));
+    setWindowTitle(QStringLiteral("SetTime"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // No icon of its own: a window without one shows its owner's, the program's icon.
+    setFont(Fonts::pGothic(FormPoints));
+    // 4485 x 2025 twips outside, as the options dialog measures itself.
+    const QSize frame = frameGeometry().size() - size();
+    setFixedSize(Twips::size(4485, 2025) - frame);
+    buildControls();
+    fill();
+}
+
+void TimeSetDialog::buildControls()
+{
+    auto *label6 = label(this, QStringLiteral("Label6"), QStringLiteral("Start Time"), { 1260, 120, 1335, 255 });
+    label6->setAlignment(Qt::AlignCenter);
+    auto *label7 = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
+    label7->setAlignment(Qt::AlignCenter);
+    label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 })
+        ->setFont(Fonts::pGothic(LabelPoints));
+    label(this, QStringLiteral("Label4"), QStringLiteral("Timer02"), { 120, 960, 855, 315 })
+        ->setFont(Fonts::pGothic(LabelPoints));
+    label(this, QStringLiteral("Label1"), QStringLiteral("～"), { 2700, 420, 255, 255 });
+    label(this, QStringLiteral("Label2"), QStringLiteral("～"), { 2700, 1020, 255, 195 });
+
+    // Label5(0) to Label5(7), before the boxes so that a box covers its overhang.
+    const int rowTops[] = { 360, 900 };
+    const int hourLefts[] = { 1260, 2940 };
+    int index = 0;
+    for (int top : rowTops)
+        for (int hourLeft : hourLefts)
+            for (int boxLeft : { hourLeft, hourLeft + BoxSide + BoxGap }) {
+                const int left = boxLeft + BoxSide + (BoxGap - SeparatorWidth) / 2;
+                auto *colon = label(this, QStringLiteral("Label5(%1)").arg(index++), QStringLiteral(":"),
+                    { left, top, SeparatorWidth, BoxSide });
+                colon->setAlignment(Qt::AlignCenter);
+            }
+
+    chkT00 = named(new EnableToggle(this), QStringLiteral("chkT00"));
+    place(chkT00, 1020, 420, 195, 255);
+    inH00 = timeBox(this, "inH00", 1260, 360);
+    inM00 = timeBox(this, "inM00", 1740, 360);
+    inS00 = timeBox(this, "inS00", 2220, 360);
+    inH01 = timeBox(this, "inH01", 2940, 360);
+    inM01 = timeBox(this, "inM01", 3420, 360);
+    inS01 = timeBox(this, "inS01", 3900, 360);
+    chkT01 = named(new EnableToggle(this), QStringLiteral("chkT01"));
+    place(chkT01, 1020, 960, 195, 195);
+    inH02 = timeBox(this, "inH02", 1260, 900);
+    inM02 = timeBox(this, "inM02", 1740, 900);
+    inS02 = timeBox(this, "inS02", 2220, 900);
+    inH03 = timeBox(this, "inH03", 2940, 900);
+    inM03 = timeBox(this, "inM03", 3420, 900);
+    inS03 = timeBox(this, "inS03", 3900, 900);
+
+    btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
+    place(btnCancel, 2760, 1440, 855, 375);
+    btnSet = button(this, "btnSet", QStringLiteral("Set"));
+    place(btnSet, 3720, 1440, 615, 375);
+
+    connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::btnCancelClick);
+    connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::btnSetClick);
+}
+
+std::array<QLineEdit *, 12> TimeSetDialog::boxes() const
+{
+    return { inH00, inM00, inS00, inH01, inM01, inS01, inH02, inM02, inS02, inH03, inM03, inS03 };
+}
+
+int TimeSetDialog::toggleValue(const QCheckBox *toggle)
+{
+    switch (toggle->checkState()) {
+    case Qt::Checked:
+        return ToggleOn;
+    case Qt::PartiallyChecked:
+        return ToggleDimmed;
+    default:
+        return ToggleOff;
+    }
+}
+
+void TimeSetDialog::setToggleValue(QCheckBox *toggle, int value)
+{
+    toggle->setCheckState(value == ToggleOn ? Qt::Checked
+            : value == ToggleDimmed         ? Qt::PartiallyChecked
+                                            : Qt::Unchecked);
+}
+
+void TimeSetDialog::fill()
+{
+    const QPoint corner = m_host.owner->frameGeometry().topLeft();
+    move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
+    const TimeBoxes texts = timeBoxesOf(m_host.settings);
+    const auto edits = boxes();
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setText(texts[i]);
+    chkT00->setChecked(m_host.schedule.ScheduleOn01 == 1);
+    chkT01->setChecked(m_host.schedule.ScheduleOn02 == 1);
+}
+
+void TimeSetDialog::btnSetClick()
+{
+    // A second press that arrives while the window is already going does nothing.
+    if (m_closing)
+        return;
+    const auto edits = boxes();
+    TimeBoxes texts;
+    for (size_t i = 0; i < edits.size(); ++i)
+        texts[i] = edits[i]->text();
+    const TimeChecks checks = checkTimeBoxes(texts);
+    for (size_t i = 0; i < edits.size(); ++i)
+        mark(edits[i], checks[i]);
+    if (!allPass(checks))
+        return;
+
+    applyTimeBoxes(m_host.settings, texts);
+    applyTimeToggles(m_host.schedule, toggleValue(chkT00), toggleValue(chkT01));
+    m_host.saveSettings();
+    m_host.focusInput();
+    close();
+}
+
+void TimeSetDialog::btnCancelClick()
+{
+    m_host.focusInput();
+    close();
+}
+
+void TimeSetDialog::closeEvent(QCloseEvent *event)
+{
+    m_closing = true;
+    Q_EMIT closed();
+    event->accept();
+}

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/aboutbox.h"
+
+#include "platform/twips.h"
+#include "shell/mainwindow.h"
+#include "shell/programinfo.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+
+namespace
+{
+QLabel *label(QWidget *parent, const char *name, int left, int top, int width, int height,
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(Twips::rect(left, top, width, height));
+    l->setAlignment(align);
+    return l;
+}
+
+void setTextColour(QWidget *widget, const QColor &colour)
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    widget->setPalette(pal);
+}
+
+// One of the two lines of the rule under the help-file line, from 0 to 4380 twips across.
+void ruleLine(QWidget *parent, const char *name, int top, int pixels, const QColor &colour)
+{
+    auto *line = new QWidget(parent);
+    line->setObjectName(QLatin1String(name));
+    line->setGeometry(0, Twips::toPixels(top), Twips::toPixels(4380), pixels);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, colour);
+    line->setPalette(pal);
+}
+} // namespace
+
+AboutBox *AboutBox::open(MainWindow &owner)
+{
+    if (auto *box = owner.findChild<AboutBox *>(QString(), Qt::FindDirectChildrenOnly)) {
+        box->raise();
+        box->activateWindow();
+        return box;
+    }
+    auto *box = new AboutBox(owner);
+    box->show();
+    return box;
+}
+
+AboutBox::AboutBox(MainWindow &owner)
+    : QDialog(&owner,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_owner(owner)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Version Info."));
+    setFixedSize(Twips::size(4440, 2595));
+
+    picIcon = label(this, "picIcon", 120, 240, 540, 540);
+    QIcon icon = owner.windowIcon();
+    if (icon.isNull())
+        icon = style()->standardIcon(QStyle::SP_ComputerIcon);
+    picIcon->setPixmap(icon.pixmap(Twips::size(540, 540)));
+    lblTitle = label(this, "lblTitle", 780, 120, 1065, 225);
+    setTextColour(lblTitle, Qt::black);
+    lblVersion = label(this, "lblVersion", 1860, 120, 2055, 225);
+    lblDescription = label(this, "lblDescription", 780, 420, 3585, 270);
+    setTextColour(lblDescription, Qt::black);
+    readme = label(this, "readme", 780, 780, 3615, 255);
+    // The white line lies under the grey one and shows below it: an etched rule.
+    ruleLine(this, "Line1(0)", 1140, 2, QColor(255, 255, 255));
+    ruleLine(this, "Line1(1)", 1140, 1, QColor(128, 128, 128));
+    lblDisclaimer = label(this, "lblDisclaimer", 60, 1200, 4305, 315, Qt::AlignHCenter | Qt::AlignTop);
+    setTextColour(lblDisclaimer, Qt::black);
+    Thanks = label(this, "Thanks", 60, 1560, 4215, 255, Qt::AlignHCenter | Qt::AlignTop);
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(Twips::rect(1380, 1860, 1380, 345));
+    cmdOK->setDefault(true);
+    cmdOK->setFocus();
+    connect(cmdOK, &QPushButton::clicked, this, &AboutBox::cmdOKClick);
+    copyright = label(this, "copyright", 180, 2280, 4155, 255, Qt::AlignRight | Qt::AlignTop);
+
+    fill();
+}
+
+void AboutBox::fill()
+{
+    move(m_owner.pos());
+    setWindowTitle(ProgramInfo::Title + QStringLiteral(" Version Info."));
+    lblVersion->setText(QStringLiteral("Ver. ") + ProgramInfo::versionNumbers());
+    lblTitle->setText(ProgramInfo::Title);
+    lblDescription->setText(QStringLiteral("Transmit timeout prevent monitor Utility"));
+    readme->setText(QStringLiteral("HELP File is [ Readme.txt ]"));
+    lblDisclaimer->setText(QStringLiteral("Message:  Enjoy EchoLink Life!!"));
+    Thanks->setText(QStringLiteral("Thanks: the EchoLink community"));
+    copyright->setText(QStringLiteral("Kovanti developers"));
+}
+
+void AboutBox::cmdOKClick()
+{
+    m_owner.focusInput();
+    close();
+}
+
+void AboutBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shell/startup.h"
+
+#include "platform/echolink.h"
+#include "platform/folders.h"
+#include "platform/instancelock.h"
+#include "platform/messagebox.h"
+#include "settings/settings.h"
+#include "settings/settingsfile.h"
+#include "shell/mainwindow.h"
+#include "shell/programinfo.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace
+{
+constexpr int TickMs = 500;
+const QString CheckKvtIni = QStringLiteral("Please! Chek kvt.ini [KVTDir] session");
+} // namespace
+
+Startup::Startup(MainWindow &window, Settings &settings, SettingsFile &settingsFile, Folders &folders,
+    InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages, QObject *parent)
+    : QObject(parent)
+    , m_window(window)
+    , m_settings(settings)
+    , m_settingsFile(settingsFile)
+    , m_folders(folders)
+    , m_instanceLock(instanceLock)
+    , m_echoFactory(echoFactory)
+    , m_messages(messages)
+{
+    connect(&m_window, &MainWindow::unloading, this, &Startup::unloadHandler);
+    connect(m_window.mnuExit, &QAction::triggered, this, &Startup::mnuExitClick);
+}
+
+Startup::Outcome Startup::run()
+{
+    SetProgramFolder();
+    applyLoadedSettings(m_settings, m_settingsFile.LoadSettings());
+
+    // Once the question has been asked, a failing step ends start-up through the recovery.
+    bool recoveryMode = false;
+    if (!EchoLinkFolderExists()) {
+        const MessageBox::Answer answer = m_messages.show(
+            nullptr, QStringLiteral("Manual mode ?"), ProgramInfo::Title, MessageBox::Buttons::YesNo);
+        recoveryMode = true;
+        if (answer == MessageBox::Answer::Yes) {
+            // The resize rule must already see manual mode when the height changes.
+            m_window.engine().state().ManualMode = true;
+            m_window.ApplyManualLayout();
+            commonTail();
+            return Outcome::Manual;
+        }
+    }
+
+    if (m_instanceLock.otherInstanceRunning()) {
+        m_messages.show(nullptr, QStringLiteral("already Running EchoLink Program"), ProgramInfo::Title,
+            MessageBox::Buttons::Ok);
+        m_window.close();
+        return Outcome::Refused;
+    }
+
+    createEcho();
+    if (!m_echo) {
+        if (recoveryMode)
+            return startupRecovery();
+        m_messages.show(nullptr, QStringLiteral("Launch EchoLink Faild!!"), QStringLiteral("missing!!"),
+            MessageBox::Buttons::Ok);
+        return Outcome::Abandoned;
+    }
+
+    m_window.engine().state().ManualMode = false;
+    if (!EnsureLogsFolder()) {
+        m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
+        mnuExitClick(); // the Closing handler's way out
+        return Outcome::Stopped;
+    }
+    commonTail();
+    return Outcome::Normal;
+}
+
+Startup::Outcome Startup::startupRecovery()
+{
+    m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
+    mnuExitClick(); // the Closing handler's way out
+    return Outcome::Stopped;
+}
+
+void Startup::SetProgramFolder()
+{
+    QString folder = m_folders.programFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    m_settings.KVTDir = folder;
+}
+
+bool Startup::EchoLinkFolderExists()
+{
+    return m_folders.folderExists(EchoLinkDir).value_or(true);
+}
+
+bool Startup::EnsureLogsFolder()
+{
+    const QString logs = m_settings.KVTDir + QStringLiteral("Logs");
+    const std::optional<bool> exists = m_folders.folderExists(logs);
+    if (!exists)
+        return false;
+    return *exists || m_folders.createFolder(logs);
+}
+
+void Startup::createEcho()
+{
+    std::unique_ptr<EchoLink> created = m_echoFactory.create();
+    if (!created)
+        return;
+    m_echo = created.release();
+    m_echo->setParent(this);
+    m_window.setEcho(m_echo);
+    connect(m_echo, &EchoLink::Closing, this, &Startup::mnuExitClick);
+}
+
+void Startup::commonTail()
+{
+    const QString captionBase = ProgramInfo::CaptionBase();
+    m_window.engine().setCaptionBase(captionBase);
+    m_window.setWindowTitle(captionBase);
+
+    m_window.engine().loadConfiguredTime();
+    m_window.engine().state().Running = false;
+    m_window.engine().state().StandbyOn = false;
+
+    m_window.chkDate->setChecked(m_settings.DispDate);
+    m_window.chkTime->setChecked(m_settings.DispTime);
+    m_window.chkLog->setChecked(m_settings.LogFile);
+    m_settingsFile.setStampsFromToggles(true);
+
+    m_window.createOptionsInstance(
+        1, [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values); });
+
+    if (m_settings.FontSize > 0) {
+        QFont font = m_window.lChat->font();
+        font.setPointSize(m_settings.FontSize);
+        m_window.lChat->setFont(font);
+    }
+
+    // The tick has no interval before this, so it first runs once start-up is over.
+    m_window.Timer1->start(TickMs);
+    m_window.engine().recomputeTotalSeconds();
+}
+
+void Startup::TearDown()
+{
+    m_settingsFile.SaveSettings();
+    if (m_echo) {
+        // Events stop at once; the object itself goes once the emitting call has returned.
+        m_echo->disconnect();
+        m_window.setEcho(nullptr);
+        m_echo->deleteLater();
+        m_echo = nullptr;
+    }
+    m_window.releaseOptionsInstance();
+}
+
+void Startup::mnuExitClick()
+{
+    TearDown();
+    m_window.close();
+}
+
+void Startup::unloadHandler()
+{
+    TearDown();
+    Q_EMIT programEnded();
+}

@@ -1,0 +1,294 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chat/chathistory.h"
+#include "fakeecholink.h"
+#include "platform/clock.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+const QString Sep = QStringLiteral("\r\n\r\n");
+
+// EchoLink takes no chat text but still answers the call sign.
+class SendFailingLink : public FakeEchoLink
+{
+public:
+    bool SendChatText(const QString &) override { return false; }
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    Settings settings;
+    FakeClock clock { QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)) };
+    FakeEchoLink link;
+    ChatHistory history { settings, clock };
+
+    Fixture()
+    {
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        QDir(dir.path()).mkdir(QStringLiteral("Logs"));
+        history.setEcho(&link);
+    }
+    QString logPath() const { return settings.KVTDir + QStringLiteral("Logs/20041103.txt"); }
+    QByteArray log() const
+    {
+        QFile file(logPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+} // namespace
+
+class ChatHistoryTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void entryFormat_data()
+    {
+        QTest::addColumn<bool>("date");
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("no stamps") << false << false << Sep + "hello";
+        QTest::newRow("date only") << true << false << Sep + "[2004/11/03]hello";
+        QTest::newRow("time only") << false << true << Sep + "[09:05:07]hello";
+        QTest::newRow("both") << true << true << Sep + "[2004/11/03][09:05:07]hello";
+    }
+    void entryFormat()
+    {
+        QFETCH(bool, date);
+        QFETCH(bool, time);
+        QFETCH(QString, entry);
+        Fixture f;
+        f.history.setDateStamp(date);
+        f.history.setTimeStamp(time);
+        f.history.AppendChatLine(QStringLiteral("hello"));
+        QCOMPARE(f.history.text(), entry);
+        f.history.AppendChatLine(QStringLiteral("hello"));
+        QCOMPARE(f.history.text(), entry + entry);
+    }
+
+    void toggleCountsFromTheNextEntry()
+    {
+        Fixture f;
+        f.history.AppendChatLine(QStringLiteral("a"));
+        f.history.setTimeStamp(true);
+        f.history.AppendChatLine(QStringLiteral("b"));
+        QCOMPARE(f.history.text(), Sep + "a" + Sep + "[09:05:07]b");
+    }
+
+    void clearLeavesTheSeparatorOnTheNextEntry()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.AppendChatLine(QStringLiteral("a"));
+        QSignalSpy cleared(&f.history, &ChatHistory::cleared);
+        f.history.Clear();
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(f.history.text(), QString());
+        f.history.AppendChatLine(QStringLiteral("b"));
+        QCOMPARE(f.history.text(), Sep + "b");
+        QCOMPARE(f.log(), QByteArray("[09:05:07]a\r\n[09:05:07]b\r\n")); // Clear left the log alone
+    }
+
+    void logIsWrittenBeforeTheEntryIsShown()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.setDateStamp(true);
+        QByteArray logWhenShown;
+        connect(&f.history, &ChatHistory::appended, &f.history, [&] { logWhenShown = f.log(); });
+        f.history.AppendChatLine(QStringLiteral("hello"));
+        // The bare text with its own time stamp, whatever the pane's stamps say.
+        QCOMPARE(logWhenShown, QByteArray("[09:05:07]hello\r\n"));
+    }
+
+    void nothingIsLoggedWhileLogIsUp()
+    {
+        Fixture f;
+        f.history.AppendChatLine(QStringLiteral("hello"));
+        QVERIFY(!QFile::exists(f.logPath()));
+    }
+
+    void aLostLogLineStillShowsTheEntry()
+    {
+        Fixture f;
+        QDir(f.settings.KVTDir + QStringLiteral("Logs")).removeRecursively();
+        f.history.setLogging(true);
+        f.history.AppendChatLine(QStringLiteral("hello"));
+        QCOMPARE(f.history.text(), Sep + "hello");
+    }
+
+    void sendInputLineRunsItsSteps()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        QStringList order;
+        connect(&f.history, &ChatHistory::appended, &f.history, [&] { order << "shown"; });
+        connect(&f.history, &ChatHistory::caretToEnd, &f.history, [&] { order << "caret"; });
+        connect(&f.history, &ChatHistory::inputEmptied, &f.history, [&] { order << "emptied"; });
+        connect(&f.history, &ChatHistory::focusInput, &f.history, [&] { order << "focus"; });
+        f.history.SendInputLine(QStringLiteral("hi there"));
+        QCOMPARE(f.link.sent, QStringList { "chat:hi there" });
+        QCOMPARE(f.history.text(), Sep + "JA1ZZZ>hi there");
+        QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hi there\r\n"));
+        QCOMPARE(order, (QStringList { "shown", "caret", "caret", "emptied", "focus" }));
+    }
+
+    void emptyInputIsSentToo()
+    {
+        Fixture f;
+        f.history.SendInputLine(QString());
+        QCOMPARE(f.link.sent, QStringList { "chat:" });
+        QCOMPARE(f.history.text(), Sep + "JA1ZZZ>");
+    }
+
+    void failedSendStillShowsAndLogs()
+    {
+        Fixture f;
+        SendFailingLink link;
+        f.history.setEcho(&link);
+        f.history.setLogging(true);
+        f.history.SendInputLine(QStringLiteral("hello"));
+        QCOMPARE(f.history.text(), Sep + "JA1ZZZ>hello");
+        QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hello\r\n"));
+    }
+
+    void noCallsignSkipsOnlyTheEntry()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.AppendChatLine(QString(30000, u'a'));
+        f.link.failing = true;
+        QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
+        QSignalSpy focus(&f.history, &ChatHistory::focusInput);
+        f.history.SendInputLine(QStringLiteral("hello"));
+        // Neither shown nor logged, but the trim, the emptying and the focus still ran.
+        QCOMPARE(f.history.text(), QString(10000, u'a'));
+        QVERIFY(!f.log().contains("hello"));
+        QCOMPARE(emptied.count(), 1);
+        QCOMPARE(focus.count(), 1);
+    }
+
+    void withoutLinkNothingIsShown()
+    {
+        Fixture f;
+        f.history.setEcho(nullptr);
+        QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
+        f.history.SendInputLine(QStringLiteral("hello"));
+        QCOMPARE(f.history.text(), QString());
+        QCOMPARE(emptied.count(), 1);
+    }
+
+    // The operator's entry is Sep + "JA1ZZZ>x" (12 units); the received entry fills up to total.
+    void trimBoundary_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("kept");
+        const QString own = Sep + "JA1ZZZ>x";
+        QTest::newRow("30000 stays") << 30000 << QString(Sep + QString(30000 - 16, u'a') + own);
+        QTest::newRow("30001 is cut") << 30001 << QStringLiteral("\r\nJA1ZZZ>x");
+    }
+    void trimBoundary()
+    {
+        QFETCH(int, total);
+        QFETCH(QString, kept);
+        Fixture f;
+        f.history.AppendChatLine(QString(total - 4 - 12, u'a'));
+        f.history.SendInputLine(QStringLiteral("x"));
+        QCOMPARE(f.history.text(), kept);
+    }
+
+    // Received texts, then the operator's "x" (or no entry when the call sign fails).
+    void trimKeepsTextAfterALineBreak_data()
+    {
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<bool>("callsign");
+        QTest::addColumn<QString>("kept");
+        const QString a9990(9990, u'a');
+        QTest::newRow("cut inside a received text") << QStringList { QString(25000, u'b'),
+            a9990 + "\r\nsecond" } << true << QString("second" + Sep + "JA1ZZZ>x");
+        QTest::newRow("a 100000-unit entry goes whole")
+            << QStringList { QString(100000, u'z') } << true << QStringLiteral("\r\nJA1ZZZ>x");
+        QTest::newRow("no CR LF in the tail: all of it")
+            << QStringList { QString(40000, u'z') } << false << QString(10000, u'z');
+        // The last 10000 start at the LF of a CR LF: that pair is not in the tail.
+        QTest::newRow("tail starts with its LF")
+            << QStringList { QString(20000, u'z') + "\r\n" + QString(9999, u'y') } << false
+            << QString("\n" + QString(9999, u'y'));
+        QTest::newRow("received lines add up to more")
+            << QStringList(40, QString(1000, u'r')) << true
+            << QString("\r\n" + QStringList(9, QString(1000, u'r')).join(Sep) + Sep + "JA1ZZZ>x");
+    }
+    void trimKeepsTextAfterALineBreak()
+    {
+        QFETCH(QStringList, received);
+        QFETCH(bool, callsign);
+        QFETCH(QString, kept);
+        Fixture f;
+        for (const QString &text : received)
+            f.history.AppendChatLine(text);
+        f.link.failing = !callsign;
+        QSignalSpy removed(&f.history, &ChatHistory::headRemoved);
+        f.history.SendInputLine(QStringLiteral("x"));
+        QCOMPARE(f.history.text().size(), kept.size());
+        QCOMPARE(f.history.text(), kept);
+        QCOMPARE(removed.count(), 1);
+    }
+
+    void receivedLinesNeverTrim()
+    {
+        Fixture f;
+        for (int i = 0; i < 100; ++i)
+            f.history.AppendChatLine(QString(1000, u'r'));
+        QCOMPARE(f.history.text().size(), 100 * 1004);
+    }
+
+    void textIsKeptExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << QStringLiteral("<b>bold</b> &amp; <a href='x'>link</a>");
+        QTest::newRow("NUL") << QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b"));
+        QTest::newRow("lone CR, lone LF") << QStringLiteral("a\rb\nc\n\rd");
+        QTest::newRow("surrogate pairs") << QStringLiteral("😀𠮷");
+        QTest::newRow("right to left") << QStringLiteral("שלום عربي");
+    }
+    void textIsKeptExactly()
+    {
+        QFETCH(QString, text);
+        Fixture f;
+        f.history.AppendChatLine(text);
+        QCOMPARE(f.history.text(), Sep + text);
+    }
+
+    // A widget shows CR LF as one position; the mapping gives back the exact units.
+    void shownRangeMapsBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("range");
+        QTest::newRow("all") << QStringLiteral("\r\n\r\nab\rc") << 0 << 6 << QStringLiteral("\r\n\r\nab\rc");
+        QTest::newRow("one break") << QStringLiteral("\r\n\r\nab") << 1 << 2 << QStringLiteral("\r\n");
+        QTest::newRow("line text") << QStringLiteral("\r\n\r\nab") << 2 << 4 << QStringLiteral("ab");
+        QTest::newRow("lone LF") << QStringLiteral("\r\n\r\na\nb") << 3 << 5 << QStringLiteral("\nb");
+        QTest::newRow("empty") << QStringLiteral("\r\n\r\nab") << 3 << 3 << QString();
+    }
+    void shownRangeMapsBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, range);
+        Fixture f;
+        f.history.AppendChatLine(text.mid(4));
+        QCOMPARE(f.history.text(), text);
+        QCOMPARE(f.history.shownRange(from, to), range);
+    }
+};
+
+QTEST_GUILESS_MAIN(ChatHistoryTest)
+#include "tst_chathistory.moc"

@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chat controls of the main window, offscreen.
+#include "chat/chathistory.h"
+#include "chat/chathistorybox.h"
+#include "fakeecholink.h"
+#include "platform/clock.h"
+#include "platform/tone.h"
+#include "settings/settings.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+const QString Sep = QStringLiteral("\r\n\r\n");
+
+struct Fixture {
+    QTemporaryDir dir;
+    Settings settings;
+    ScheduleFlags schedule;
+    FakeClock clock { QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)) };
+    RecordingTone tone;
+    FakeEchoLink link;
+    MainWindow window { settings, schedule, clock, tone };
+
+    Fixture()
+    {
+        settings.applyDefaults();
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        QDir(dir.path()).mkdir(QStringLiteral("Logs"));
+        window.setEcho(&link);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(window.lChat); }
+    const QString &history() { return window.chat().text(); }
+    void receive(const QString &text) { Q_EMIT link.ChatTextReceived(text); }
+    QByteArray log() const
+    {
+        QFile file(settings.KVTDir + QStringLiteral("Logs/20041103.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void select(int from, int to)
+    {
+        QTextCursor cursor = window.lChat->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        window.lChat->setTextCursor(cursor);
+    }
+};
+
+// What a widget that shows text must hold: one paragraph break for each CR LF, lone CR or
+// lone LF (and the characters that Qt turns into one), every other unit as itself.
+QString shown(const QString &text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        const bool breaks = c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0)
+            || c == QChar(0xFDD1);
+        out += breaks ? QChar(QChar::ParagraphSeparator) : c;
+    }
+    return out;
+}
+} // namespace
+
+class ChatPaneTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void receivedLineIsShownLoggedAndStamped()
+    {
+        Fixture f;
+        f.window.chkTime->click();
+        f.window.chkLog->click();
+        f.receive(QStringLiteral("JA2AAA>hello"));
+        QCOMPARE(f.history(), Sep + "[09:05:07]JA2AAA>hello");
+        QCOMPARE(f.window.lChat->document()->toRawText(), shown(f.history()));
+        QCOMPARE(f.log(), QByteArray("[09:05:07]JA2AAA>hello\r\n"));
+        QCOMPARE(f.window.lChat->textCursor().position(), f.window.lChat->document()->characterCount() - 1);
+    }
+
+    void togglesMoveTheFocusToTheInput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("chkDate") << "chkDate";
+        QTest::newRow("chkTime") << "chkTime";
+        QTest::newRow("chkLog") << "chkLog";
+    }
+    void togglesMoveTheFocusToTheInput()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        auto *toggle = f.window.findChild<QPushButton *>(name);
+        f.window.StartBtn->setFocus();
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+    }
+
+    // What the history does for each key: copy (Ctrl+C alone), leave for sInput, or nothing.
+    void historyKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("copies");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << true << true;
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << false << true;
+        QTest::newRow("Ctrl+Shift+C")
+            << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::ShiftModifier) << false << false;
+        QTest::newRow("Ctrl+Alt+C") << int(Qt::Key_C) << int(Qt::ControlModifier | Qt::AltModifier) << false
+                                    << false;
+        QTest::newRow("C") << int(Qt::Key_C) << 0 << false << false;
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false << false;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << false << false;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << false << false;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << false << false;
+        QTest::newRow("Left") << int(Qt::Key_Left) << 0 << false << false;
+        QTest::newRow("Shift+End") << int(Qt::Key_End) << int(Qt::ShiftModifier) << false << false;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << false << false;
+    }
+    void historyKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, copies);
+        QFETCH(bool, leaves);
+        Fixture f;
+        f.receive(QStringLiteral("line one\r\nline two"));
+        f.select(2, 8); // "line o"
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        f.window.lChat->setFocus();
+        const QString text = f.window.lChat->toPlainText();
+
+        QTest::keyClick(f.window.lChat, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+            copies ? QStringLiteral("line o") : QStringLiteral("before"));
+        QCOMPARE(
+            QApplication::focusWidget(), leaves ? static_cast<QWidget *>(f.window.sInput) : f.window.lChat);
+        QCOMPARE(f.window.lChat->toPlainText(), text);
+        QCOMPARE(f.window.lChat->textCursor().selectionStart(), 2);
+        QCOMPARE(f.window.lChat->textCursor().selectionEnd(), 8);
+    }
+
+    void ctrlCCopiesTheExactUnitsAndAnEmptySelection()
+    {
+        Fixture f;
+        f.receive(QStringLiteral("a\r\nb"));
+        f.select(0, f.window.lChat->document()->characterCount() - 1);
+        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), Sep + "a\r\nb");
+        f.select(3, 3);
+        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    }
+
+    void typingIntoTheHistoryChangesNothing()
+    {
+        Fixture f;
+        f.receive(QStringLiteral("kept"));
+        f.window.lChat->setFocus();
+        QTest::keyClicks(f.window.lChat, QStringLiteral("typed\b"));
+        QCOMPARE(f.window.lChat->toPlainText(), QStringLiteral("\n\nkept"));
+        QCOMPARE(f.history(), Sep + "kept");
+    }
+
+    void enterSendsTheInputLine_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+    void enterSendsTheInputLine()
+    {
+        QFETCH(int, key);
+        Fixture f;
+        f.window.chkLog->click();
+        f.window.sInput->setFocus();
+        QTest::keyClicks(f.window.sInput, QStringLiteral("hi there"));
+        QCOMPARE(f.window.sInput->text(), QStringLiteral("hi there"));
+        QTest::keyClick(f.window.sInput, Qt::Key(key));
+        QCOMPARE(f.link.sent, QStringList { "chat:hi there" });
+        QCOMPARE(f.history(), Sep + "JA1ZZZ>hi there");
+        QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hi there\r\n"));
+        QCOMPARE(f.window.sInput->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+    }
+
+    void sendButtonSendsAnEmptyLineToo()
+    {
+        Fixture f;
+        f.window.StartBtn->setFocus();
+        QTest::mouseClick(f.window.B_Send, Qt::LeftButton);
+        QCOMPARE(f.link.sent, QStringList { "chat:" });
+        QCOMPARE(f.history(), Sep + "JA1ZZZ>");
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+    }
+
+    void inputEmptiesEvenWhenEchoLinkFails()
+    {
+        Fixture f;
+        f.link.failing = true;
+        QTest::keyClicks(f.window.sInput, QStringLiteral("lost"));
+        QTest::mouseClick(f.window.B_Send, Qt::LeftButton);
+        QCOMPARE(f.history(), QString());
+        QCOMPARE(f.window.sInput->text(), QString());
+    }
+
+    void clearEmptiesTheHistoryOnly()
+    {
+        Fixture f;
+        f.window.chkLog->click();
+        f.receive(QStringLiteral("one"));
+        f.window.StartBtn->setFocus();
+        QTest::mouseClick(f.window.cmdClr, Qt::LeftButton);
+        QCOMPARE(f.history(), QString());
+        QCOMPARE(f.window.lChat->toPlainText(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(f.log(), QByteArray("[09:05:07]one\r\n"));
+        f.receive(QStringLiteral("two"));
+        QCOMPARE(f.window.lChat->document()->toRawText(), shown(Sep + "two"));
+    }
+
+    // Whatever arrives is shown as plain text and kept exactly; the widget follows the history
+    // through appends and trims, so a copy of everything gives the history back.
+    void historyIsShownAsPlainText_data()
+    {
+        QTest::addColumn<QStringList>("received");
+        QTest::addColumn<bool>("callsign");
+        QTest::newRow("markup") << QStringList { QStringLiteral("<b>bold</b> &amp; <img src=x>"),
+            QStringLiteral("<html><body><h1>big</h1></body></html>") }
+                                << true;
+        QTest::newRow("NUL") << QStringList { QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")) }
+                             << true;
+        QTest::newRow("lone CR and LF")
+            << QStringList { QStringLiteral("a\rb\nc\n\rd\r"), QStringLiteral("\n") } << true;
+        QTest::newRow("surrogate pairs and RTL") << QStringList { QStringLiteral("😀𠮷 שלום عربي") } << true;
+        QTest::newRow("Qt's own breaks")
+            << QStringList { QString(QChar(QChar::ParagraphSeparator)) + QChar(QChar::LineSeparator)
+                   + QChar(0xFDD0) + QChar(0xFDD1) + QChar(QChar::ObjectReplacementCharacter) }
+            << true;
+        QTest::newRow("100000 units in one") << QStringList { QString(100000, u'w') } << true;
+        QTest::newRow("trimmed at a line break")
+            << QStringList(40, QStringLiteral("x\r\n").repeated(300)) << true;
+        // Without a call sign nothing is added, and the last 10000 units start at the LF of a CR LF.
+        QTest::newRow("trimmed to a tail starting with LF")
+            << QStringList { QString(20000, u'z') + "\r\n" + QString(9999, u'y') } << false;
+    }
+    void historyIsShownAsPlainText()
+    {
+        QFETCH(QStringList, received);
+        QFETCH(bool, callsign);
+        Fixture f;
+        for (const QString &text : received)
+            f.receive(text);
+        f.link.failing = !callsign;
+        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QCOMPARE(f.window.lChat->document()->toRawText(), shown(f.history()));
+        f.select(0, f.window.lChat->document()->characterCount() - 1);
+        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), f.history());
+    }
+};
+
+QTEST_MAIN(ChatPaneTest)
+#include "tst_chatpane.moc"

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// frmView with a scripted file dialog, opened from the main window, offscreen at 96 DPI.
+#include "chat/logviewer.h"
+#include "platform/clock.h"
+#include "platform/filedialog.h"
+#include "platform/textfile.h"
+#include "platform/tone.h"
+#include "platform/twips.h"
+#include "settings/settings.h"
+#include "shell/mainwindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+const QString NotFound = QStringLiteral("File not Found");
+
+struct Fixture {
+    QTemporaryDir dir;
+    Settings settings;
+    ScheduleFlags schedule;
+    FakeClock clock { QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)) };
+    RecordingTone tone;
+    ScriptedFileDialog dialog;
+    MainWindow window { settings, schedule, clock, tone };
+    LogViewer &viewer = window.logViewer();
+
+    Fixture()
+    {
+        settings.applyDefaults();
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        QDir(dir.path()).mkdir(QStringLiteral("Logs"));
+        window.setFileDialog(dialog);
+        window.setOuterTwips(QRect(1500, 750, 5640, 8460));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    QString today() const { return settings.KVTDir + QStringLiteral("Logs/20041103.txt"); }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void open()
+    {
+        QTest::mouseClick(window.btnView, Qt::LeftButton);
+        QVERIFY(viewer.isVisible());
+    }
+    QString shown() const { return viewer.Text1->toPlainText(); }
+};
+} // namespace
+
+class LogViewerTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cancelShowsTodaysLog()
+    {
+        Fixture f;
+        Fixture::write(
+            f.today(), TextFile::toSystem(QStringLiteral("[09:00:00]こんにちは\r\n[09:01:00]bye\r\n")));
+        f.open();
+        QCOMPARE(f.dialog.proposed, std::vector<QString> { f.today() });
+        QCOMPARE(f.viewer.windowTitle(), f.today());
+        QCOMPARE(f.shown(), QStringLiteral("[09:00:00]こんにちは\n[09:01:00]bye\n"));
+    }
+
+    // What the dialog hands back (cancelled: nothing), what lies there, and what the viewer shows.
+    void opening_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("nothing logged today") << "cancel"
+                                              << "today" << NotFound;
+        QTest::newRow("typed name that does not exist") << "missing"
+                                                        << "missing.txt" << NotFound;
+        QTest::newRow("a folder") << "folder"
+                                  << "folder" << NotFound;
+        QTest::newRow("an empty file") << "empty"
+                                       << "empty.txt" << QString();
+        QTest::newRow("an unreadable file") << "unreadable"
+                                            << "secret.txt" << NotFound;
+        QTest::newRow("a name without extension") << "noext"
+                                                  << "noext" << QStringLiteral("plain");
+        QTest::newRow("a binary file")
+            << "binary"
+            << "bin.dat" << QString(QStringLiteral("A") + QChar(0) + QChar(0xFFFD) + QStringLiteral("B"));
+        QTest::newRow("buffer with NULs after the name") << "nul"
+                                                         << "log.txt" << QStringLiteral("log");
+        QTest::newRow("empty answer keeps the proposal") << "empty answer"
+                                                         << "today" << NotFound;
+    }
+    void opening()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        Fixture f;
+        if (setup == "missing") {
+            f.dialog.answers = { f.path("missing.txt") };
+        } else if (setup == "folder") {
+            QDir(f.dir.path()).mkdir(QStringLiteral("folder"));
+            f.dialog.answers = { f.path("folder") };
+        } else if (setup == "empty") {
+            Fixture::write(f.path("empty.txt"), QByteArray());
+            f.dialog.answers = { f.path("empty.txt") };
+        } else if (setup == "unreadable") {
+            Fixture::write(f.path("secret.txt"), "secret");
+            QFile::setPermissions(f.path("secret.txt"), QFileDevice::WriteOwner);
+            if (QFile(f.path("secret.txt")).open(QIODevice::ReadOnly))
+                QSKIP("this user may read unreadable files");
+            f.dialog.answers = { f.path("secret.txt") };
+        } else if (setup == "noext") {
+            Fixture::write(f.path("noext"), "plain");
+            f.dialog.answers = { f.path("noext") };
+        } else if (setup == "binary") {
+            Fixture::write(f.path("bin.dat"),
+                QByteArray("A\0\xff"
+                           "B",
+                    4));
+            f.dialog.answers = { f.path("bin.dat") };
+        } else if (setup == "nul") {
+            Fixture::write(f.path("log.txt"), "log");
+            f.dialog.answers = { f.path("log.txt") + QString(20, QChar::Null) };
+        } else if (setup == "empty answer") {
+            f.dialog.answers = { QString() };
+        }
+        f.open();
+        QCOMPARE(f.viewer.windowTitle(), caption == "today" ? f.today() : f.path(qPrintable(caption)));
+        QCOMPARE(f.shown(), text);
+    }
+
+    void withoutDialogNothingIsFound()
+    {
+        Settings settings;
+        ScheduleFlags schedule;
+        FakeClock clock;
+        RecordingTone tone;
+        MainWindow window(settings, schedule, clock, tone);
+        window.show();
+        QTest::mouseClick(window.btnView, Qt::LeftButton);
+        QCOMPARE(window.logViewer().windowTitle(), QStringLiteral("Log File View"));
+        QCOMPARE(window.logViewer().Text1->toPlainText(), NotFound);
+        window.logViewer().close();
+    }
+
+    void secondOpenOnlyRaises()
+    {
+        Fixture f;
+        Fixture::write(f.today(), "first\r\n");
+        f.open();
+        Fixture::write(f.today(), "second\r\n");
+        f.viewer.Text1->setPlainText(QStringLiteral("typed over"));
+        f.open();
+        QCOMPARE(f.dialog.proposed.size(), size_t(1));
+        QCOMPARE(f.shown(), QStringLiteral("typed over"));
+    }
+
+    void reopeningReadsAfresh()
+    {
+        Fixture f;
+        Fixture::write(f.today(), "first\r\n");
+        f.open();
+        f.viewer.close();
+        Fixture::write(f.today(), "second\r\n");
+        f.open();
+        QCOMPARE(f.dialog.proposed.size(), size_t(2));
+        QCOMPARE(f.shown(), QStringLiteral("second\n"));
+    }
+
+    void opensBesideTheMainWindowAtItsDesignSize()
+    {
+        Fixture f;
+        f.open();
+        const QRect main = f.window.outerTwips();
+        QCOMPARE(f.viewer.frameGeometry().topLeft(), Twips::point(main.left() + 250, main.top() + 2100));
+        QCOMPARE(f.viewer.frameGeometry().size(), QSize(4875 / 15, 3195 / 15));
+        QCOMPARE(f.viewer.Text1->geometry(), QRect(4, 4, (4875 - 225) / 15, (3195 - 550) / 15));
+        QVERIFY(!f.viewer.parentWidget());
+    }
+
+    void resizeRule_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("outer");
+        QTest::addColumn<QRect>("text1");
+        QTest::newRow("design size") << QSize(4875, 3195) << QSize(4875, 3195) << QRect(60, 60, 4650, 2645);
+        QTest::newRow("too small both ways")
+            << QSize(300, 150) << QSize(1680, 1200) << QRect(60, 60, 1455, 650);
+        QTest::newRow("too narrow") << QSize(1679, 5000) << QSize(1680, 5000) << QRect(60, 60, 1455, 4450);
+        QTest::newRow("too low") << QSize(9000, 1199) << QSize(9000, 1200) << QRect(60, 60, 8775, 650);
+        QTest::newRow("at the minimum") << QSize(1680, 1200) << QSize(1680, 1200) << QRect(60, 60, 1455, 650);
+    }
+    void resizeRule()
+    {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, outer);
+        QFETCH(QRect, text1);
+        const LogViewerLayout layout = applyLogViewerResizeRule(asked.width(), asked.height());
+        QCOMPARE(QSize(layout.width, layout.height), outer);
+        QCOMPARE(layout.Text1, text1);
+    }
+
+    void resizingBelowTheMinimumSnapsBack()
+    {
+        Fixture f;
+        f.open();
+        f.viewer.resize(30, 20);
+        QTRY_COMPARE(f.viewer.frameGeometry().size(), QSize(1680 / 15, 1200 / 15));
+        QCOMPARE(f.viewer.Text1->geometry(), QRect(4, 4, 1455 / 15, 650 / 15));
+    }
+
+    void ctrlCCopiesAndKeepsTheFocus()
+    {
+        Fixture f;
+        Fixture::write(f.today(), "one\r\ntwo\r\n");
+        f.open();
+        QPlainTextEdit *text1 = f.viewer.Text1;
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        text1->setTextCursor(cursor);
+        QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ne\ntw"));
+        QCOMPARE(f.viewer.focusWidget(), text1);
+    }
+
+    void keyDownsAreDiscardedButTypingReachesTheBox()
+    {
+        Fixture f;
+        Fixture::write(f.today(), "abc\r\n");
+        f.open();
+        QPlainTextEdit *text1 = f.viewer.Text1;
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(1);
+        text1->setTextCursor(cursor);
+        for (Qt::Key key : { Qt::Key_Delete, Qt::Key_Right, Qt::Key_End, Qt::Key_PageDown })
+            QTest::keyClick(text1, key);
+        QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text1->textCursor().position(), 1);
+        QCOMPARE(f.shown(), QStringLiteral("abc\n"));
+        QTest::keyClicks(text1, QStringLiteral("X"));
+        QCOMPARE(f.shown(), QStringLiteral("aXbc\n"));
+        QFile file(f.today());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("abc\r\n"));
+    }
+
+    void closingPutsTheFocusIntoTheChatInput()
+    {
+        Fixture f;
+        f.window.StartBtn->setFocus();
+        f.open();
+        f.viewer.close();
+        QVERIFY(!f.viewer.isVisible());
+        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+    }
+};
+
+QTEST_MAIN(LogViewerTest)
+#include "tst_logviewer.moc"

@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fakeecholink.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/fonts.h"
+#include "platform/instancelock.h"
+#include "platform/messagebox.h"
+#include "platform/tone.h"
+#include "settings/optionsinstance.h"
+#include "settings/settings.h"
+#include "settings/settingsfile.h"
+#include "settings/timewindowholder.h"
+#include "settingsfixture.h"
+#include "shell/mainwindow.h"
+#include "shell/programinfo.h"
+#include "shell/startup.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+enum class EchoFolder { Present, Missing, Untestable };
+enum class LogsFolder { Ready, CannotCreate, Untestable };
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString kvtDir = dir.path() + QLatin1Char('/');
+    Settings settings;
+    ScheduleFlags schedule;
+    FakeClock clock;
+    RecordingTone tone;
+    MainWindow window { settings, schedule, clock, tone };
+    FakeFolders folders;
+    RecordingLineFiles files { kvtDir };
+    ScriptedMessageBox messages;
+    TimeWindowHolder timeWindow { schedule };
+    SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+    FakeInstanceLock lock;
+    FakeEchoLinkFactory factory;
+    Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+    QSignalSpy ended { &startup, &Startup::programEnded };
+
+    Fixture()
+    {
+        folders.program = dir.path(); // without its "/", which start-up adds
+        folders.existing.insert(Startup::EchoLinkDir);
+        Ini::write(iniPath(), Ini::bytes(Ini::goodLines(kvtDir)));
+    }
+    QString iniPath() const { return kvtDir + QStringLiteral("kvt.ini"); }
+    QString logs() const { return kvtDir + QStringLiteral("Logs"); }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto &m : messages.shown)
+            out << m.title + QStringLiteral(": ") + m.text
+                    + (m.buttons == MessageBox::Buttons::YesNo ? QStringLiteral(" [Yes No]") : QString());
+        return out;
+    }
+    // Lines 7 to 9 of the saved file.
+    QByteArray savedStamps() const
+    {
+        const QList<QByteArray> lines = Ini::read(iniPath()).split('\n');
+        return lines.size() < 9 ? QByteArray() : lines[6] + lines[7] + lines[8];
+    }
+};
+
+const QString Question = QStringLiteral("Kovanti: Manual mode ? [Yes No]");
+const QString Check = QStringLiteral("Kovanti: Please! Chek kvt.ini [KVTDir] session");
+const QString Launch = QStringLiteral("missing!!: Launch EchoLink Faild!!");
+const QString Running = QStringLiteral("Kovanti: already Running EchoLink Program");
+const QByteArray FileStamps = "DispDate=1\rDispTime=0\rLogFile=1\r";
+} // namespace
+
+Q_DECLARE_METATYPE(EchoFolder)
+Q_DECLARE_METATYPE(LogsFolder)
+Q_DECLARE_METATYPE(Startup::Outcome)
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Fonts::registerSubstitutions(); }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<EchoFolder>("echoFolder");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("otherInstance");
+        QTest::addColumn<bool>("echoFails");
+        QTest::addColumn<LogsFolder>("logsFolder");
+        QTest::addColumn<Startup::Outcome>("outcome");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("lockAsked");
+        QTest::addColumn<bool>("echoCreated");
+
+        using O = Startup::Outcome;
+        QTest::newRow("folder present: normal mode")
+            << EchoFolder::Present << false << false << false << LogsFolder::Ready << O::Normal
+            << QStringList() << true << true;
+        QTest::newRow("folder missing, Yes: manual mode")
+            << EchoFolder::Missing << true << false << false << LogsFolder::Ready << O::Manual
+            << QStringList { Question } << false << false;
+        QTest::newRow("manual mode is never refused")
+            << EchoFolder::Missing << true << true << false << LogsFolder::Ready << O::Manual
+            << QStringList { Question } << false << false;
+        QTest::newRow("folder missing, No, EchoLink elsewhere: normal mode")
+            << EchoFolder::Missing << false << false << false << LogsFolder::Ready << O::Normal
+            << QStringList { Question } << true << true;
+        QTest::newRow("folder missing, No, no EchoLink: stopped without Launch message")
+            << EchoFolder::Missing << false << false << true << LogsFolder::Ready << O::Stopped
+            << QStringList { Question, Check } << true << false;
+        QTest::newRow("folder present, no EchoLink: abandoned")
+            << EchoFolder::Present << false << false << true << LogsFolder::Ready << O::Abandoned
+            << QStringList { Launch } << true << false;
+        QTest::newRow("folder test that cannot be made counts as present")
+            << EchoFolder::Untestable << false << false << false << LogsFolder::Ready << O::Normal
+            << QStringList() << true << true;
+        QTest::newRow("second instance: refused")
+            << EchoFolder::Present << false << true << false << LogsFolder::Ready << O::Refused
+            << QStringList { Running } << true << false;
+        QTest::newRow("daily-log folder cannot be made: stopped")
+            << EchoFolder::Present << false << false << false << LogsFolder::CannotCreate << O::Stopped
+            << QStringList { Check } << true << true;
+        QTest::newRow("no folder test at all: present, then stopped")
+            << EchoFolder::Untestable << false << false << false << LogsFolder::Untestable << O::Stopped
+            << QStringList { Check } << true << true;
+    }
+    void outcomes()
+    {
+        QFETCH(EchoFolder, echoFolder);
+        QFETCH(bool, answerYes);
+        QFETCH(bool, otherInstance);
+        QFETCH(bool, echoFails);
+        QFETCH(LogsFolder, logsFolder);
+        QFETCH(Startup::Outcome, outcome);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, lockAsked);
+        QFETCH(bool, echoCreated);
+
+        Fixture f;
+        if (echoFolder != EchoFolder::Present)
+            f.folders.existing.erase(Startup::EchoLinkDir);
+        if (echoFolder == EchoFolder::Untestable)
+            f.folders.untestable.insert(Startup::EchoLinkDir);
+        f.messages.answers = { answerYes ? MessageBox::Answer::Yes : MessageBox::Answer::No };
+        f.lock.otherRunning = otherInstance;
+        f.factory.fails = echoFails;
+        f.folders.creationFails = logsFolder == LogsFolder::CannotCreate;
+        if (logsFolder == LogsFolder::Untestable)
+            f.folders.untestable.insert(f.logs());
+
+        QCOMPARE(f.startup.run(), outcome);
+        QCOMPARE(f.shown(), messages);
+        QCOMPARE(f.lock.asked, lockAsked);
+        QCOMPARE(f.factory.last != nullptr, echoCreated);
+        QCOMPARE(f.settings.KVTDir, f.kvtDir);
+
+        const MonitorState &state = f.window.engine().state();
+        const bool ran = outcome == Startup::Outcome::Normal || outcome == Startup::Outcome::Manual;
+        const bool ends = outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped;
+        QCOMPARE(f.ended.count(), ends ? 1 : 0);
+        QCOMPARE(f.window.Timer1->isActive(), ran);
+        QCOMPARE(f.window.mfrmT != nullptr, ran);
+        QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::CaptionBase() : QStringLiteral("Kovanti"));
+        QCOMPARE(state.TotalSeconds, ran ? 150 : 0);
+        QCOMPARE(f.folders.created.count(f.logs()) == 1, outcome == Startup::Outcome::Normal);
+        QCOMPARE(state.ManualMode, outcome == Startup::Outcome::Manual);
+        // EchoLink's object is held only while the program runs on it.
+        QCOMPARE(f.startup.echo() != nullptr, echoCreated && !ends);
+        if (ends) {
+            // Nothing set the toggles, so the record's stamps are saved.
+            QCOMPARE(f.savedStamps(), FileStamps);
+            QCOMPARE(f.files.replaced.size(), outcome == Startup::Outcome::Refused ? 1 : 2);
+        }
+    }
+
+    void commonTailSetsTheWindow()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        QCOMPARE(ProgramInfo::CaptionBase(), QStringLiteral("KVT Ver.0.1.8 "));
+        const MonitorState &state = f.window.engine().state();
+        QCOMPARE(int(state.RemainH), 0);
+        QCOMPARE(int(state.RemainM), 2);
+        QCOMPARE(int(state.RemainS), 30);
+        QVERIFY(!state.Running);
+        QVERIFY(!state.StandbyOn);
+        QVERIFY(f.window.chkDate->isChecked());
+        QVERIFY(!f.window.chkTime->isChecked());
+        QVERIFY(f.window.chkLog->isChecked());
+        QCOMPARE(f.window.lChat->font().pointSize(), 12);
+        QCOMPARE(f.window.Timer1->interval(), 500);
+        QCOMPARE(f.window.mfrmT->lngParam(), 1);
+        QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
+    }
+
+    void manualModeIsCompact()
+    {
+        Fixture f;
+        f.folders.existing.clear();
+        f.messages.answers = { MessageBox::Answer::Yes };
+        QCOMPARE(f.startup.run(), Startup::Outcome::Manual);
+        f.window.show();
+        QCOMPARE(f.window.outerTwips().height(), 1800);
+        QVERIFY(!f.window.lChat->isVisible());
+        QVERIFY(!f.window.chkBusy->isVisible());
+        QVERIFY(f.window.StartBtn->isVisible());
+    }
+
+    void failedReadRunsOnInMemoryDefaults()
+    {
+        Fixture f;
+        QFile::remove(f.iniPath());
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        QCOMPARE(f.shown(), QStringList { QStringLiteral("Kovanti: ") + f.iniPath() });
+        QCOMPARE(int(f.settings.TimerM), 3);
+        QCOMPARE(f.settings.Alarm, false);
+        QCOMPARE(f.settings.Timer01Start, QStringLiteral("00:00:00"));
+        QCOMPARE(f.window.engine().state().TotalSeconds, 180);
+        QVERIFY(f.window.chkTime->isChecked());
+    }
+
+    void mnuExitSavesTwiceAndEnds()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        f.window.show();
+        QTest::mouseClick(f.window.chkTime, Qt::LeftButton);
+        f.window.mnuExit->trigger();
+        QCOMPARE(f.files.replaced.size(), 2);
+        QCOMPARE(f.ended.count(), 1);
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(!f.startup.echo());
+        QVERIFY(!f.window.mfrmT);
+        // The toggles were set by start-up, so they are what is saved.
+        QCOMPARE(f.savedStamps(), QByteArray("DispDate=1\rDispTime=1\rLogFile=1\r"));
+    }
+
+    void echoLinkClosingEndsTheProgram()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        f.window.show();
+        QPointer<FakeEchoLink> link = f.factory.last;
+        Q_EMIT link->Closing();
+        QCOMPARE(f.files.replaced.size(), 2);
+        QCOMPARE(f.ended.count(), 1);
+        QVERIFY(!f.window.isVisible());
+        QVERIFY(!f.startup.echo());
+        // Released: its events no longer arrive, and it goes once control is back in the loop.
+        Q_EMIT link->TX(true);
+        QVERIFY(!f.window.engine().state().TxOn);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!link);
+    }
+
+    void closingTheWindowSavesOnce()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        f.window.show();
+        f.window.close();
+        QCOMPARE(f.files.replaced.size(), 1);
+        QCOMPARE(f.ended.count(), 1);
+        QVERIFY(!f.startup.echo());
+    }
+
+    void abandonedStartUpStillEndsThroughTearDown()
+    {
+        Fixture f;
+        f.factory.fails = true;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Abandoned);
+        f.window.show();
+        QVERIFY(!f.window.Timer1->isActive());
+        f.window.mnuOpt->trigger(); // nothing: mfrmT is empty
+        QVERIFY(!f.window.mfrmT);
+        f.window.mnuExit->trigger();
+        QCOMPARE(f.ended.count(), 1);
+        QCOMPARE(f.savedStamps(), FileStamps);
+    }
+
+    void programFolderInTheRootGetsOneSlash()
+    {
+        Fixture f;
+        f.folders.program = QStringLiteral("/");
+        f.startup.SetProgramFolder();
+        QCOMPARE(f.settings.KVTDir, QStringLiteral("/"));
+        f.folders.program = QStringLiteral("/usr/bin/");
+        f.startup.SetProgramFolder();
+        QCOMPARE(f.settings.KVTDir, QStringLiteral("/usr/bin/"));
+    }
+
+    void existingLogsFolderIsKept()
+    {
+        Fixture f;
+        f.folders.existing.insert(f.logs());
+        f.folders.creationFails = true;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        QVERIFY(f.folders.created.empty());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <windows.h>
+
+// The fake EchoLink's control object, a plain dispatch interface that only tests use.
+// {5D7D0ED1-AEA0-4187-9DD0-60D95CCB3C76}
+inline const CLSID FakeControlClass
+    = { 0x5d7d0ed1, 0xaea0, 0x4187, { 0x9d, 0xd0, 0x60, 0xd9, 0x5c, 0xcb, 0x3c, 0x76 } };
+
+enum FakeControlId : DISPID {
+    TakeLogId = 1, // () -> text: what callers did since the last call, one line each
+    SetCallsignId, // (text)
+    SetAdviseModeId, // (int): which interface Advise asks the sink for, see AdviseMode
+    FireId, // (dispatch id[, argument]): raises the event to every sink
+    HangId, // (milliseconds): the next call to EchoLink's objects stalls the server that long
+    CrashId, // (): ends the server at once, without revoking its classes
+    SinkCountId, // () -> int: sinks connected
+};
+
+enum AdviseMode : int { AdviseAsksDispatch = 0, AdviseAsksEventInterface = 1 };
