@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-sanitize run test test-sanitize bench clean
+.PHONY: setup build build-sanitize run test test-sanitize bench fuzz clean
 
 setup:
 	@scripts/setup
@@ -31,7 +31,17 @@ test-sanitize: build-sanitize
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
 
 bench: build
+	@bench/machine-info
 	@for b in $(BUILD)/bin/bench_*; do QT_QPA_PLATFORM=offscreen $$b; done
 
+# Each libFuzzer harness for FUZZ_SECONDS, starting from a copy of its seed corpus.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+		-DKOVANTI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_numbers fuzz_chat fuzz_logline
+	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -75,6 +75,25 @@ private Q_SLOTS:
         QCOMPARE(Fixture::read(f.file("20041104.txt")), QByteArray("[00:00:01]early\r\n"));
     }
 
+    void aLineWrittenAsMidnightPassesKeepsDateAndTimeTogether()
+    {
+        // A clock that moves on by a second at every reading, from 23:59:59.
+        struct MovingClock : Clock {
+            mutable QDateTime moment { QDate(2004, 11, 3), QTime(23, 59, 59) };
+            QDateTime now() const override
+            {
+                const QDateTime read = moment;
+                moment = moment.addSecs(1);
+                return read;
+            }
+        } clock;
+        Fixture f;
+        DailyLog log { f.settings, clock };
+        log.AppendLogLine(QStringLiteral("late"));
+        QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:59]late\r\n"));
+        QVERIFY(!QFile::exists(f.file("20041104.txt")));
+    }
+
     void appendsToAnExistingFile()
     {
         Fixture f;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
 #include "platform/messagebox.h"
+#include "settings/scheduleflags.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
@@ -8,6 +9,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
 
 namespace
 {
@@ -41,7 +43,9 @@ struct Fixture {
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
     FakeSettingsWindow window;
-    TimeWindowHolder timeWindow { schedule };
+    // Stands in for the main window, which owns the time-window dialog.
+    QWidget owner;
+    TimeWindowHolder timeWindow { TimeSetHost { settings, schedule, &owner, {}, {} } };
     SettingsFile file { settings, folders, files, messages, window, timeWindow };
 
     Fixture() { settings.KVTDir = kvtDir; }
@@ -251,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
         QVERIFY(!QFile::exists(f.iniPath() + QStringLiteral(".bak"))); // nothing was replaced
         QVERIFY(!f.window.placed);
-        QVERIFY(!f.timeWindow.exists());
+        QVERIFY(!f.timeWindow.window());
         applyLoadedSettings(f.settings, loaded);
         // The program runs with 00:03:00 and the alarm off, though the file says on.
         QCOMPARE(int(f.settings.TimerM), 3);
@@ -303,7 +307,7 @@ private Q_SLOTS:
         f.loadWithLine(10, QStringLiteral("Position=1,2"));
         QCOMPARE(f.settings.KVTDir, f.kvtDir);
         QCOMPARE(f.settings.Timer01Start, QString());
-        QVERIFY(!f.timeWindow.exists());
+        QVERIFY(!f.timeWindow.window());
     }
 
     // A wrong value elsewhere keeps the daily windows as read: the hidden dialog shows them,
@@ -592,10 +596,10 @@ private Q_SLOTS:
         QVERIFY(f.file.LoadSettings().success);
         f.file.SaveSettings();
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,1\r\n"));
-        f.timeWindow.destroy();
+        f.timeWindow.window()->close();
         f.file.SaveSettings();
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,0\r\n"));
-        f.timeWindow.destroy();
+        f.timeWindow.window()->close();
         f.schedule.ScheduleOn02 = 1;
         f.file.SaveSettings();
         QVERIFY(f.ini().contains("Timer02=12:00:00,13:00:00,1\r\n"));
@@ -665,5 +669,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsFile)
+QTEST_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"

@@ -38,7 +38,7 @@ struct Fixture {
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    TimeWindowHolder timeWindow { schedule };
+    TimeWindowHolder timeWindow { window.timeSetHost() };
     SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;

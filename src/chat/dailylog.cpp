@@ -13,11 +13,19 @@ DailyLog::DailyLog(const Settings &settings, const Clock &clock)
 
 QString DailyLog::todayPath() const
 {
-    return m_settings.KVTDir + QStringLiteral("Logs/") + m_clock.logDateText() + QStringLiteral(".txt");
+    return pathFor(m_clock.now().date());
+}
+
+QString DailyLog::pathFor(const QDate &date) const
+{
+    return m_settings.KVTDir + QStringLiteral("Logs/") + Clock::logDateText(date) + QStringLiteral(".txt");
 }
 
 void DailyLog::AppendLogLine(const QString &text) const
 {
-    const QString path = todayPath();
-    TextFile::appendLine(path, QLatin1Char('[') + m_clock.timeText() + QLatin1Char(']') + text);
+    // One reading of the clock names the file and stamps the line, so a line written as
+    // midnight passes cannot carry the new day's time in the old day's file.
+    const QDateTime now = m_clock.now();
+    TextFile::appendLine(
+        pathFor(now.date()), QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']') + text);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 class Clock;
@@ -22,6 +23,8 @@ public:
     void AppendLogLine(const QString &text) const;
 
 private:
+    QString pathFor(const QDate &date) const;
+
     const Settings &m_settings;
     const Clock &m_clock;
 };

@@ -5,7 +5,12 @@
 
 QString Clock::timeText() const
 {
-    return now().time().toString(QStringLiteral("HH:mm:ss"));
+    return timeText(now().time());
+}
+
+QString Clock::timeText(const QTime &time)
+{
+    return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString Clock::shortDateText() const
@@ -20,7 +25,12 @@ QString Clock::stampDateText() const
 
 QString Clock::logDateText() const
 {
-    return now().date().toString(QStringLiteral("yyyyMMdd"));
+    return logDateText(now().date());
+}
+
+QString Clock::logDateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyyMMdd"));
 }
 
 QDateTime SystemClock::now() const

@@ -20,6 +20,10 @@ public:
     QString stampDateText() const;
     // "YYYYMMDD", the daily log's file name.
     QString logDateText() const;
+
+    // The same forms of a moment already read, for texts that must agree on one instant.
+    static QString timeText(const QTime &time);
+    static QString logDateText(const QDate &date);
 };
 
 class SystemClock : public Clock

@@ -30,7 +30,10 @@ public:
     using QCheckBox::QCheckBox;
 
 protected:
-    void nextCheckState() override { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+    void nextCheckState() override
+    {
+        setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
 };
 
 template <typename W> W *named(W *widget, const QString &name)
@@ -99,9 +102,11 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
 
 void TimeSetDialog::buildControls()
 {
-    auto *label6 = label(this, QStringLiteral("Label6"), QStringLiteral("Start Time"), { 1260, 120, 1335, 255 });
+    auto *label6
+        = label(this, QStringLiteral("Label6"), QStringLiteral("Start Time"), { 1260, 120, 1335, 255 });
     label6->setAlignment(Qt::AlignCenter);
-    auto *label7 = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
+    auto *label7
+        = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
     label7->setAlignment(Qt::AlignCenter);
     label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 })
         ->setFont(Fonts::pGothic(LabelPoints));

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/alsatone.h"
 #include "platform/clock.h"
-#include "platform/dbusecholink.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
 #include "platform/instancelock.h"
@@ -16,15 +14,33 @@
 #include "shell/startup.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#if defined(KOVANTI_WINDOWS_COM)
+#include "platform/win/qtcomlink.h"
+#include "platform/wintone.h"
+using SystemEchoLinkFactory = ComEchoLinkFactory;
+using SystemTone = WinTone;
+#else
+#include "platform/alsatone.h"
+#include "platform/dbusecholink.h"
+using SystemEchoLinkFactory = DBusEchoLinkFactory;
+using SystemTone = AlsaTone;
+#endif
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/kovanti-%1.png").arg(size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
     Fonts::registerSubstitutions();
 
     SystemClock clock;
-    AlsaTone tone;
+    SystemTone tone;
     Settings settings;
     ScheduleFlags schedule;
     SystemFolders folders;
@@ -32,12 +48,14 @@ int main(int argc, char *argv[])
     QtMessageBox messages;
     QtFileDialog fileDialog;
     FileInstanceLock instanceLock;
-    DBusEchoLinkFactory echoFactory;
-    TimeWindowHolder timeWindow(schedule);
+    SystemEchoLinkFactory echoFactory;
 
     MainWindow window(settings, schedule, clock, tone);
     window.setFileDialog(fileDialog);
+    TimeWindowHolder timeWindow(window.timeSetHost());
+    window.setTimeWindow(timeWindow);
     SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
+    timeWindow.setSaveSettings([&settingsFile] { settingsFile.SaveSettings(); });
     Startup startup(window, settings, settingsFile, folders, instanceLock, echoFactory, messages);
     // Ending is immediate: the event loop stops, and every window goes without its handlers.
     QObject::connect(&startup, &Startup::programEnded, &app, [] { QCoreApplication::exit(0); });

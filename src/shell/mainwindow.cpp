@@ -11,6 +11,7 @@
 #include "platform/twips.h"
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
+#include "settings/timewindowholder.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
 #include "shell/resizerule.h"
@@ -85,7 +86,8 @@ MainWindow::MainWindow(
     setWindowTitle(QStringLiteral("Kovanti"));
     m_client = new ClientArea(this);
     setCentralWidget(m_client);
-    resize(Twips::size(5520, 7770));
+    // The designed outer size, the one the default settings file holds.
+    resize(Twips::size(5640, 8460));
 
     buildTimerDisplay();
     buildChatRow();
@@ -285,6 +287,16 @@ void MainWindow::releaseOptionsInstance()
     mfrmT = nullptr;
 }
 
+TimeSetHost MainWindow::timeSetHost()
+{
+    return { m_settings, m_schedule, this, [this] { focusInput(); }, {} };
+}
+
+void MainWindow::setTimeWindow(TimeWindowHolder &timeWindow)
+{
+    connect(mnuTSet, &QAction::triggered, &timeWindow, &TimeWindowHolder::open);
+}
+
 void MainWindow::mnuOptClick()
 {
     if (mfrmT)
@@ -338,6 +350,10 @@ QRect MainWindow::outerTwips() const
 
 void MainWindow::setOuterTwips(const QRect &outer)
 {
+    // Before the window manager has framed the window its frame counts as nothing; the
+    // placement is applied again once the frame is known, so the window does not grow by it.
+    if (!isVisible())
+        m_placementBeforeFrame = outer;
     const QSize extra = frameExtraTwips();
     move(Twips::point(outer.left(), outer.top()));
     resize(Twips::size(outer.width() - extra.width(), outer.height() - extra.height()));
@@ -374,7 +390,26 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         StartBtn->setFocus();
+        reapplyPlacementOnceFramed();
     }
+}
+
+void MainWindow::reapplyPlacementOnceFramed()
+{
+    constexpr int PollMs = 50;
+    constexpr int Polls = 20; // a window manager that frames later than this leaves the frame out
+    auto *poll = new QTimer(this);
+    poll->setInterval(PollMs);
+    connect(poll, &QTimer::timeout, this, [this, poll, left = Polls]() mutable {
+        const bool framed = !frameExtraTwips().isNull();
+        if (framed && m_placementBeforeFrame)
+            setOuterTwips(*m_placementBeforeFrame);
+        if (framed || --left == 0) {
+            m_placementBeforeFrame.reset();
+            poll->deleteLater();
+        }
+    });
+    poll->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -23,7 +24,9 @@ class SegmentBar;
 class EchoLink;
 class FileDialog;
 class OptionsInstance;
+class TimeWindowHolder;
 struct SettingsFileValues;
+struct TimeSetHost;
 
 // frmMain: the timer display, the bar, the chat and station controls and the menus, laid
 // out in twips as designed. Control members carry their design names, as do their objectNames.
@@ -59,6 +62,11 @@ public:
         int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile);
     // Drops mfrmT; an open options window disappears without applying anything.
     void releaseOptionsInstance();
+
+    // What the time-window dialog needs of this window: its owner, placement and icon, and sInput.
+    TimeSetHost timeSetHost();
+    // mnuTSet opens the time-window dialog that timeWindow holds.
+    void setTimeWindow(TimeWindowHolder &timeWindow);
 
     // The settings file's view of the window: its outer placement and the stamp toggles.
     WindowPlacement placementTwips() const override;
@@ -114,6 +122,7 @@ private:
     void setStampToggle(QPushButton *toggle, bool on);
     void applyResizeRule();
     QSize frameExtraTwips() const;
+    void reapplyPlacementOnceFramed();
 
     Settings &m_settings;
     ScheduleFlags &m_schedule;
@@ -123,4 +132,5 @@ private:
     std::unique_ptr<LogViewer> m_viewer;
     ClientArea *m_client;
     bool m_firstShow = true;
+    std::optional<QRect> m_placementBeforeFrame;
 };
