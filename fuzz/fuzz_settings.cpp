@@ -23,6 +23,17 @@ struct Window : SettingsWindow {
     bool isChkLogChecked() const override { return false; }
 };
 
+// Reads from the disk as the program does; keeps what would be written in memory, so that no
+// run waits for the disk to sync a file.
+struct Files : DiskLineFiles {
+    QStringList written;
+    bool replaceLines(const QString &, const QStringList &lines, bool) override
+    {
+        written = lines;
+        return true;
+    }
+};
+
 struct Toggles : TimeWindowToggles {
     int t00 = 0;
     int t01 = 0;
@@ -46,15 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Settings settings;
     settings.KVTDir = kvtDir;
     FakeFolders folders;
-    DiskLineFiles files;
+    Files files;
     ScriptedMessageBox messages;
     Window window;
     Toggles timeWindow;
     SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
     const LoadedSettings loaded = settingsFile.LoadSettings();
     applyLoadedSettings(settings, loaded);
-    // KVTDir comes from the file: keep the write inside the scratch folder.
-    settings.KVTDir = kvtDir;
     settingsFile.SaveSettings();
+    if (files.written.size() != 13)
+        __builtin_trap(); // every write is the whole file
     return 0;
 }

@@ -63,7 +63,10 @@ private Q_SLOTS:
         QVERIFY(engine.state().TxOn);
         QVERIFY(!engine.state().Running);
         QCOMPARE(engine.display().hh + engine.display().mm + engine.display().ss, QStringLiteral("000000"));
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer holds freed memory back on purpose; its leak check covers that build.
         QVERIFY2(residentKiB() - before < 1024, qPrintable(QString::number(residentKiB() - before)));
+#endif
     }
 
     void eventStormKeepsTheLastStateAndBoundsTheBeeps()
