@@ -3,15 +3,8 @@
 
 #include "platform/clock.h"
 #include "platform/echolink.h"
+#include "settings/numberreading.h"
 #include "settings/settings.h"
-
-namespace
-{
-QString twoDigits(int16_t value)
-{
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
-}
-} // namespace
 
 CountdownEngine::CountdownEngine(const Settings &settings, const Clock &clock, Tone &tone, QObject *parent)
     : QObject(parent)
@@ -122,7 +115,8 @@ void CountdownEngine::refreshCaption()
         Q_EMIT captionChanged(front + QStringLiteral(" < Manual Mode>"));
         return;
     }
-    if (!m_echo)
+    // A second tick in the same second would only ask EchoLink again for the same caption.
+    if (!m_echo || front == m_answeredCaption)
         return;
     // The call sign comes back later; without an answer the caption keeps its text.
     m_pendingCaption = front;
@@ -131,6 +125,7 @@ void CountdownEngine::refreshCaption()
 
 void CountdownEngine::onCallsign(const QString &callsign)
 {
+    m_answeredCaption = m_pendingCaption;
     if (!m_pendingCaption.isEmpty())
         Q_EMIT captionChanged(m_pendingCaption + QStringLiteral("  <") + callsign + QLatin1Char('>'));
 }
@@ -178,9 +173,9 @@ void CountdownEngine::countdownStep()
 
 void CountdownEngine::showDigits()
 {
-    m_display.hh = twoDigits(m_state.RemainH);
-    m_display.mm = twoDigits(m_state.RemainM);
-    m_display.ss = twoDigits(m_state.RemainS);
+    m_display.hh = NumberReading::twoDigits(m_state.RemainH);
+    m_display.mm = NumberReading::twoDigits(m_state.RemainM);
+    m_display.ss = NumberReading::twoDigits(m_state.RemainS);
 }
 
 void CountdownEngine::showMesg(const QColor &fore, const QString &text)

@@ -77,4 +77,5 @@ private:
     std::function<void()> m_checkSchedule;
     QString m_captionBase;
     QString m_pendingCaption; // the caption's front, waiting for the call sign
+    QString m_answeredCaption; // the front the caption already shows with a call sign
 };

@@ -47,7 +47,10 @@ DBusEchoLink::DBusEchoLink(const QDBusConnection &connection)
 {
     // Watch before asking, so no change of owner falls between the answer and the watch.
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-        [this](const QString &, const QString &, const QString &newOwner) { m_owner = newOwner; });
+        [this](const QString &, const QString &, const QString &newOwner) {
+            m_owner = newOwner;
+            m_stationPath.clear();
+        });
     const QDBusReply<QString> owner = m_connection.call(
         busCall(QStringLiteral("GetNameOwner"), { Service }), QDBus::Block, CallTimeoutMs);
     if (owner.isValid())
@@ -87,6 +90,12 @@ void DBusEchoLink::requestCallsign()
     if (m_callsignPending || !peerPresent())
         return;
     m_callsignPending = true;
+    // The station object stays while its owner does: asking for it again every second would
+    // double the traffic of the caption, which is most of what the program does while idle.
+    if (!m_stationPath.isEmpty()) {
+        askCallsign();
+        return;
+    }
     auto *call = new QDBusPendingCallWatcher(
         m_connection.asyncCall(appCall(QStringLiteral("LocalStation")), CallTimeoutMs), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &DBusEchoLink::onLocalStationReply);
@@ -100,9 +109,15 @@ void DBusEchoLink::onLocalStationReply(QDBusPendingCallWatcher *call)
         m_callsignPending = false;
         return;
     }
-    auto *next = new QDBusPendingCallWatcher(
-        m_connection.asyncCall(callsignCall(station.value().path()), CallTimeoutMs), this);
-    connect(next, &QDBusPendingCallWatcher::finished, this, &DBusEchoLink::onCallsignReply);
+    m_stationPath = station.value().path();
+    askCallsign();
+}
+
+void DBusEchoLink::askCallsign()
+{
+    auto *call = new QDBusPendingCallWatcher(
+        m_connection.asyncCall(callsignCall(m_stationPath), CallTimeoutMs), this);
+    connect(call, &QDBusPendingCallWatcher::finished, this, &DBusEchoLink::onCallsignReply);
 }
 
 void DBusEchoLink::onCallsignReply(QDBusPendingCallWatcher *call)
@@ -110,8 +125,11 @@ void DBusEchoLink::onCallsignReply(QDBusPendingCallWatcher *call)
     call->deleteLater();
     m_callsignPending = false;
     const QDBusPendingReply<QString> callsign = *call;
-    if (!callsign.isError())
-        Q_EMIT callsignArrived(callsign.value());
+    if (callsign.isError()) {
+        m_stationPath.clear(); // the next request asks for the station object afresh
+        return;
+    }
+    Q_EMIT callsignArrived(callsign.value());
 }
 
 bool DBusEchoLink::SendChatText(const QString &text)

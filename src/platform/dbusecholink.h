@@ -34,12 +34,14 @@ private:
     bool post(QDBusMessage message);
     void onLocalStationReply(QDBusPendingCallWatcher *call);
     void onCallsignReply(QDBusPendingCallWatcher *call);
+    void askCallsign();
 
     QDBusConnection m_connection;
     QDBusServiceWatcher m_ownerWatcher;
     QString m_owner;
     std::unique_ptr<EchoLinkEchoLinkAppInterface> m_app;
     bool m_callsignPending = false;
+    QString m_stationPath; // LocalStation's answer, kept while the same owner holds the name
 };
 
 // Creates the object when EchoLink owns its bus name, asking the bus to start EchoLink first

@@ -176,4 +176,9 @@ int compareText(const QString &a, const QString &b)
         return 0;
     return a.size() < b.size() ? -1 : 1;
 }
+QString twoDigits(int value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
 } // namespace NumberReading

@@ -6,7 +6,8 @@
 #include <optional>
 
 // The two readings of a number in a text, and the text comparison the time boxes use.
-namespace NumberReading {
+namespace NumberReading
+{
 // Blanks skipped, then a sign, digits with at most one decimal point and an exponent; reading
 // stops at the first other character. A text that does not begin with a number gives 0.
 double leadingNumber(const QString &text);
@@ -16,6 +17,9 @@ double leadingNumber(const QString &text);
 std::optional<int16_t> toWhole16(const QString &text);
 std::optional<int32_t> toWhole32(const QString &text);
 std::optional<int16_t> toWhole16(double value);
+
+// A decimal of at least two digits, zero-padded: "03", "59", "123".
+QString twoDigits(int value);
 
 // Character by character by character code; a text that begins a longer one is the smaller.
 // Negative, zero or positive like a three-way comparison.

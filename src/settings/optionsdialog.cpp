@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/optionsdialog.h"
 
+#include "platform/formwidgets.h"
+#include "settings/numberreading.h"
+
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "settings/optionsvalues.h"
@@ -15,19 +18,10 @@
 
 namespace
 {
+using FormWidgets::named;
+using FormWidgets::place;
 constexpr double BoxPoints = 14.25;
 constexpr double LabelPoints = 11.25;
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips::rect(left, top, width, height));
-}
 
 QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
@@ -60,17 +54,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-void mark(QLineEdit *box, bool passes)
-{
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, passes ? QColor(255, 255, 255) : QColor(255, 255, 0));
-    box->setPalette(pal);
-}
-
-QString twoDigits(int16_t value)
-{
-    return QString::number(value).rightJustified(2, QLatin1Char('0'));
-}
 } // namespace
 
 OptionsDialog::OptionsDialog(const OptionsHost &host)
@@ -149,9 +132,9 @@ void OptionsDialog::fill()
     chkDate->setChecked(m_host.chkDate->isChecked());
     chkTime->setChecked(m_host.chkTime->isChecked());
     chkLog->setChecked(m_host.chkLog->isChecked());
-    inHH->setText(twoDigits(s.TimerH));
-    inMM->setText(twoDigits(s.TimerM));
-    inSS->setText(twoDigits(s.TimerS));
+    inHH->setText(NumberReading::twoDigits(s.TimerH));
+    inMM->setText(NumberReading::twoDigits(s.TimerM));
+    inSS->setText(NumberReading::twoDigits(s.TimerS));
     inFsize->setText(QString::number(s.FontSize));
     inStby->setText(QString::number(s.Stanby));
 }
@@ -177,11 +160,11 @@ void OptionsDialog::OkBtnClick()
 
     const OptionBoxes texts = boxes();
     const OptionChecks checks = checkOptionBoxes(texts);
-    mark(inHH, checks.inHH);
-    mark(inMM, checks.inMM);
-    mark(inSS, checks.inSS);
-    mark(inFsize, checks.inFsize);
-    mark(inStby, checks.inStby);
+    FormWidgets::markEntry(inHH, checks.inHH);
+    FormWidgets::markEntry(inMM, checks.inMM);
+    FormWidgets::markEntry(inSS, checks.inSS);
+    FormWidgets::markEntry(inFsize, checks.inFsize);
+    FormWidgets::markEntry(inStby, checks.inStby);
     if (!checks.allPass())
         return;
 

@@ -15,6 +15,7 @@
 
 using NumberReading::leadingNumber;
 using NumberReading::toWhole32;
+using NumberReading::twoDigits;
 
 namespace
 {
@@ -79,7 +80,7 @@ QString timeField(const QString &text)
     const std::optional<int32_t> number = toWhole32(text);
     if (!number || *number < 0)
         return text;
-    return *number > 99 ? QStringLiteral("99") : QString::number(*number).rightJustified(2, QLatin1Char('0'));
+    return *number > 99 ? QStringLiteral("99") : twoDigits(*number);
 }
 
 QString flag(bool on)
@@ -270,8 +271,6 @@ void SettingsFile::WriteSettingsFile(const SettingsFileValues &values)
 
 void SettingsFile::SaveSettings()
 {
-    const auto twoDigits
-        = [](int16_t value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
     const bool date = m_stampsFromToggles ? m_window.isChkDateChecked() : m_settings.DispDate;
     const bool time = m_stampsFromToggles ? m_window.isChkTimeChecked() : m_settings.DispTime;
     const bool log = m_stampsFromToggles ? m_window.isChkLogChecked() : m_settings.LogFile;

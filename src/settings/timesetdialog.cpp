@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/timesetdialog.h"
 
+#include "platform/formwidgets.h"
+
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "settings/scheduleflags.h"
@@ -14,6 +16,8 @@
 
 namespace
 {
+using FormWidgets::named;
+using FormWidgets::place;
 constexpr double FormPoints = 9;
 constexpr double BoxPoints = 14.25;
 constexpr double LabelPoints = 11.25;
@@ -35,17 +39,6 @@ protected:
         setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
 };
-
-template <typename W> W *named(W *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips::rect(left, top, width, height));
-}
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect twips)
 {
@@ -74,12 +67,6 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     return b;
 }
 
-void mark(QLineEdit *box, bool passes)
-{
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Base, passes ? QColor(255, 255, 255) : QColor(255, 255, 0));
-    box->setPalette(pal);
-}
 } // namespace
 
 TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
@@ -201,7 +188,7 @@ void TimeSetDialog::btnSetClick()
         texts[i] = edits[i]->text();
     const TimeChecks checks = checkTimeBoxes(texts);
     for (size_t i = 0; i < edits.size(); ++i)
-        mark(edits[i], checks[i]);
+        FormWidgets::markEntry(edits[i], checks[i]);
     if (!allPass(checks))
         return;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/mainwindow.h"
 
+#include "platform/formwidgets.h"
+
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
 #include "monitor/lamp.h"
@@ -27,18 +29,9 @@
 
 namespace
 {
+using FormWidgets::named;
+using FormWidgets::place;
 constexpr int TickMs = 500;
-
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
-void place(QWidget *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips::rect(left, top, width, height));
-}
 
 QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
@@ -80,7 +73,6 @@ MainWindow::MainWindow(
     , m_engine(settings, clock, tone)
     , m_busy()
     , m_chat(settings, clock)
-    , m_viewer(std::make_unique<LogViewer>(m_chat.dailyLog()))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kovanti"));
@@ -190,8 +182,7 @@ void MainWindow::buildChatRow()
     connect(&m_chat, &ChatHistory::inputEmptied, sInput, &QLineEdit::clear);
     connect(&m_chat, &ChatHistory::focusInput, this, &MainWindow::focusInput);
     connect(history, &ChatHistoryBox::focusInput, this, &MainWindow::focusInput);
-    connect(btnView, &QPushButton::clicked, this, [this] { m_viewer->showFrom(outerTwips().topLeft()); });
-    connect(m_viewer.get(), &LogViewer::closed, this, &MainWindow::focusInput);
+    connect(btnView, &QPushButton::clicked, this, [this] { logViewer().showFrom(outerTwips().topLeft()); });
 }
 
 void MainWindow::buildMenus()
@@ -233,7 +224,20 @@ void MainWindow::setEcho(EchoLink *echo)
 
 void MainWindow::setFileDialog(FileDialog &dialog)
 {
-    m_viewer->setFileDialog(&dialog);
+    m_fileDialog = &dialog;
+    if (m_viewer)
+        m_viewer->setFileDialog(m_fileDialog);
+}
+
+LogViewer &MainWindow::logViewer()
+{
+    // Made on first use: most runs never open it, and start-up need not pay for it.
+    if (!m_viewer) {
+        m_viewer = std::make_unique<LogViewer>(m_chat.dailyLog());
+        m_viewer->setFileDialog(m_fileDialog);
+        connect(m_viewer.get(), &LogViewer::closed, this, &MainWindow::focusInput);
+    }
+    return *m_viewer;
 }
 
 void MainWindow::showDisplay()

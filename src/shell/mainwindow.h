@@ -40,7 +40,7 @@ public:
     CountdownEngine &engine() { return m_engine; }
     BusySwitch &busySwitch() { return m_busy; }
     ChatHistory &chat() { return m_chat; }
-    LogViewer &logViewer() { return *m_viewer; }
+    LogViewer &logViewer();
 
     // Subscribes the window to EchoLink's transmit and receive events and hands the link to
     // the parts that call it; null detaches.
@@ -130,6 +130,7 @@ private:
     BusySwitch m_busy;
     ChatHistory m_chat;
     std::unique_ptr<LogViewer> m_viewer;
+    FileDialog *m_fileDialog = nullptr;
     ClientArea *m_client;
     bool m_firstShow = true;
     std::optional<QRect> m_placementBeforeFrame;

@@ -22,9 +22,15 @@ void StartButton::paintEvent(QPaintEvent *)
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
 
-    painter.translate(rect().center());
-    painter.rotate(-90);
-    const QRect glyph(-height() / 2, -width() / 2, height(), width());
-    painter.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
-    painter.drawText(glyph, Qt::AlignCenter, text());
+    // The glyph laid on its side, drawn as a shape of the font's size: shaping the one
+    // character would load a whole second Japanese face at start-up.
+    const double em = font().pointSizeF() * logicalDpiY() / 72.0;
+    const double half = em * 0.32;
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF points[] = { centre + QPointF(-half * 0.85, -half), centre + QPointF(-half * 0.85, half),
+        centre + QPointF(half * 0.85, 0) };
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::PlaceholderText));
+    painter.drawPolygon(points, 3);
 }

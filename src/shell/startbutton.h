@@ -3,8 +3,8 @@
 
 #include <QPushButton>
 
-// StartBtn: its caption "▼" is drawn laid on its side, as the vertical-writing Gothic face
-// does, so that it points right like a play symbol.
+// StartBtn: its caption "▼" shows laid on its side, as the vertical-writing Gothic face lays
+// it, so that it points right like a play symbol.
 class StartButton : public QPushButton
 {
     Q_OBJECT
