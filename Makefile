@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-sanitize run test test-sanitize bench fuzz clean
+.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots clean
 
 setup:
 	@scripts/setup
@@ -29,6 +29,14 @@ build-sanitize: setup
 test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
+
+# The Debian package, $(BUILD)/kovanti_<version>_amd64.deb.
+package: build
+	@cd $(BUILD) && cpack
+
+# The README's pictures in docs/, taken from the real program under Xvfb.
+screenshots: build
+	@scripts/screenshots $(BUILD)
 
 bench: build
 	@bench/machine-info

@@ -105,8 +105,8 @@ int main(int argc, char *argv[])
             detail += QStringLiteral(" %1 %2 ms,").arg(name).arg(ms, 0, 'f', 1);
         }
         detail.chop(1);
-        std::printf("# link: longest wait of each call over %d rounds with the simulator stopped:%s\n", Rounds,
-            qPrintable(detail));
+        std::printf("# link: longest wait of each call over %d rounds with the simulator stopped:%s\n",
+            Rounds, qPrintable(detail));
         std::printf("link_stall_ms_hung_peer: %.1f ms\n", worst);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));

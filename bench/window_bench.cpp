@@ -19,15 +19,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <optional>
+#include <poll.h>
 #include <set>
 #include <signal.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <poll.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,7 +38,7 @@ namespace
 {
 constexpr int StartupPairs = 15;
 constexpr auto PaintTimeout = 15s;
-// Long enough for the program's first ticks, short enough to keep the run brisk.
+// Lets the allocations that follow the first paint land before the peak is read.
 constexpr auto SettleAfterPaint = 300ms;
 
 double median(std::vector<double> values)
@@ -63,8 +62,8 @@ struct Program {
 
 std::string settingsText(const fs::path &folder, const std::string &timer)
 {
-    const std::vector<std::string> lines = { "Timer=" + timer, "FontSize=9", "Stanby=5", "SyncTx=1", "SyncRx=1",
-        "Alarm=1", "DispDate=0", "DispTime=1", "LogFile=0", "Position= 100, 100, 5640, 8460",
+    const std::vector<std::string> lines = { "Timer=" + timer, "FontSize=9", "Stanby=5", "SyncTx=1",
+        "SyncRx=1", "Alarm=1", "DispDate=0", "DispTime=1", "LogFile=0", "Position= 100, 100, 5640, 8460",
         "KVTDir=" + folder.string() + "/", "Timer01=00:00:00,00:00:00,0", "Timer02=00:00:00,00:00:00,0" };
     std::string text;
     for (const std::string &line : lines)
@@ -201,10 +200,12 @@ public:
         if (!damage || !damage->present)
             return;
         m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        free(xcb_damage_query_version_reply(
+            m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
+        // Without a window manager every top-level window is a child of the root.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
         m_netWmName = atom("_NET_WM_NAME");
         m_netWmPid = atom("_NET_WM_PID");
         m_ready = true;
@@ -216,9 +217,10 @@ public:
     bool ready() const { return m_ready; }
 
     // The moment of the first drawing into a mapped window of the child whose title begins with
-    // the prefix; nothing when the child ends or the time runs out. `seen` lists the child's
-    // mapped windows, for the report when nothing matched.
-    std::optional<Clock::time_point> firstPaint(Child &child, const std::string &titlePrefix, std::string &seen)
+    // the prefix; nothing when the child ends or the time runs out. `seen` collects the titles
+    // of the child's other windows drawn meanwhile, for the report when nothing matched.
+    std::optional<Clock::time_point> firstPaint(
+        Child &child, const std::string &titlePrefix, std::string &seen)
     {
         const auto deadline = Clock::now() + PaintTimeout;
         while (Clock::now() < deadline && child.running()) {
@@ -248,16 +250,13 @@ private:
             const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
             const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
             xcb_damage_create(m_connection, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-            m_damages[created->window] = damage;
         } else if (type == XCB_MAP_NOTIFY) {
             m_mapped.insert(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
         } else if (type == XCB_UNMAP_NOTIFY) {
             m_mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
         } else if (type == XCB_DESTROY_NOTIFY) {
             // The server drops a window's damage object with the window.
-            const xcb_window_t window = reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window;
-            m_mapped.erase(window);
-            m_damages.erase(window);
+            m_mapped.erase(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
         } else if (type == m_damageNotify) {
             const auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
             xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
@@ -311,12 +310,10 @@ private:
     }
 
     xcb_connection_t *m_connection = nullptr;
-    xcb_window_t m_root = 0;
     uint8_t m_damageNotify = 0;
     xcb_atom_t m_netWmName = XCB_ATOM_NONE;
     xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
     bool m_ready = false;
-    std::map<xcb_window_t, xcb_damage_damage_t> m_damages;
     std::set<xcb_window_t> m_mapped;
 };
 
@@ -359,7 +356,8 @@ public:
         std::this_thread::sleep_for(2s);
         const auto idle = cpuOver(child, window);
         if (!control("RaiseTX boolean:true"))
-            std::printf("# cpu: the simulator did not take RaiseTX; the counting figure is not a countdown\n");
+            std::printf(
+                "# cpu: the simulator did not take RaiseTX; the counting figure is not a countdown\n");
         const auto counting = cpuOver(child, window);
         control("RaiseTX boolean:false");
         const double perMinute = 60.0 / double(window.count());
@@ -443,7 +441,8 @@ void printStartup(const std::vector<Startup> &kovanti, const std::vector<Startup
     };
     const double ms = column(kovanti, &Startup::ms);
     const double mib = column(kovanti, &Startup::peakMiB);
-    std::printf("# startup: medians of %zu paired runs; bare Qt main window: %.1f ms, %.1f MiB\n",
+    std::printf("# startup: medians of %zu paired runs, the simulator already running; bare Qt main window: "
+                "%.1f ms, %.1f MiB\n",
         kovanti.size(), column(bare, &Startup::ms), column(bare, &Startup::peakMiB));
     std::printf("startup_ms: %.1f ms\n", ms);
     std::printf("startup_ratio: %.2f x\n", ms / column(bare, &Startup::ms));
@@ -481,8 +480,11 @@ int main(int argc, char *argv[])
         std::printf("# window: the station simulator did not start on this bus\n");
 
     Bench bench(watch, scratch);
-    bench.startup(kovanti); // warms the file cache for both
-    bench.startup(bare);
+    // The first runs warm the file cache; a program that does not start here will not later.
+    if (!bench.startup(kovanti) || !bench.startup(bare)) {
+        std::printf("# startup: no first paint; start-up, memory and CPU figures skipped\n");
+        return 0;
+    }
     std::vector<Startup> kovantiRuns;
     std::vector<Startup> bareRuns;
     for (int pair = 0; pair < StartupPairs; ++pair) {
@@ -495,10 +497,11 @@ int main(int argc, char *argv[])
         kovantiRuns.push_back(kovantiFirst ? *first : *second);
         bareRuns.push_back(kovantiFirst ? *second : *first);
     }
-    if (kovantiRuns.size() == StartupPairs)
-        printStartup(kovantiRuns, bareRuns);
-    else
-        std::printf("# startup: a run failed; start-up and memory figures skipped\n");
+    if (kovantiRuns.size() != StartupPairs) {
+        std::printf("# startup: a run failed; start-up, memory and CPU figures skipped\n");
+        return 0;
+    }
+    printStartup(kovantiRuns, bareRuns);
 
     const char *seconds = std::getenv("BENCH_CPU_SECONDS");
     const std::chrono::seconds window(seconds ? std::max(1, std::atoi(seconds)) : 60);

@@ -12,17 +12,21 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 # The session bus starts the installed simulator when Kovanti asks for EchoLink and none runs.
-file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/install/EchoLink.EchoLinkApp.service
-  CONTENT "[D-BUS Service]\nName=EchoLink.EchoLinkApp\nExec=${CMAKE_INSTALL_FULL_BINDIR}/station-sim\n")
-install(FILES ${CMAKE_BINARY_DIR}/install/EchoLink.EchoLinkApp.service DESTINATION ${CMAKE_INSTALL_DATADIR}/dbus-1/services)
+install(CODE "set(KOVANTI_BINDIR \"${CMAKE_INSTALL_BINDIR}\")\nset(KOVANTI_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT cmake/install-dbus-service.cmake)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kovanti)
 set(CPACK_PACKAGE_VENDOR "Kovanti developers")
 set(CPACK_PACKAGE_CONTACT "Kovanti developers <dev@kovanti.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Transmit-time monitor for EchoLink")
+set(CPACK_PACKAGE_DESCRIPTION "Kovanti keeps an amateur-radio operator from holding the transmitter too long.
+It follows EchoLink's transmit and receive state and shows a countdown of the
+allowed time, a bar that fills and changes colour, and optional beeps, beside
+a chat pane with a daily log. station-sim, a stand-in for EchoLink, comes with it.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -25,7 +25,7 @@ void StartButton::paintEvent(QPaintEvent *)
     // The glyph laid on its side, drawn as a shape of the font's size: shaping the one
     // character would load a whole second Japanese face at start-up.
     const double em = font().pointSizeF() * logicalDpiY() / 72.0;
-    const double half = em * 0.32;
+    const double half = em * 0.4;
     const QPointF centre = QRectF(rect()).center();
     const QPointF points[] = { centre + QPointF(-half * 0.85, -half), centre + QPointF(-half * 0.85, half),
         centre + QPointF(half * 0.85, 0) };
