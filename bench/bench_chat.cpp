@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "timing.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,29 +18,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
 namespace
 {
-double median(std::vector<double> samples)
-{
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return samples[samples.size() / 2];
-}
-
-template <typename F> double medianMicroseconds(F &&step, int batches = 21, int perBatch = 20)
-{
-    std::vector<double> samples;
-    for (int b = 0; b < batches; ++b) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < perBatch; ++i)
-            step();
-        samples.push_back(double(timer.nsecsElapsed()) / 1000.0 / perBatch);
-    }
-    return median(samples);
-}
+using Timing::median;
+using Timing::medianMicroseconds;
 
 QString chatLine(int i)
 {
@@ -77,10 +63,12 @@ void benchEntries()
         while (entries < size)
             chat.AppendChatLine(chatLine(entries++));
         QApplication::processEvents();
-        const double us = medianMicroseconds([&] {
-            chat.AppendChatLine(chatLine(entries));
-            QApplication::processEvents();
-        });
+        const double us = medianMicroseconds(
+            [&] {
+                chat.AppendChatLine(chatLine(entries));
+                QApplication::processEvents();
+            },
+            21, 20);
         std::printf("chat_entry_us_%dk: %.1f us\n", size / 1000, us);
     }
 }

@@ -6,6 +6,8 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "timing.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -14,19 +16,8 @@
 
 namespace
 {
-template <typename F> double medianMicroseconds(F &&step, int batches = 31, int perBatch = 200)
-{
-    std::vector<double> samples;
-    for (int b = 0; b < batches; ++b) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < perBatch; ++i)
-            step();
-        samples.push_back(double(timer.nsecsElapsed()) / 1000.0 / perBatch);
-    }
-    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
-    return samples[samples.size() / 2];
-}
+constexpr int Batches = 31;
+constexpr int PerBatch = 200;
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,11 +36,13 @@ int main(int argc, char *argv[])
     window.engine().loadConfiguredTime();
     window.engine().StartBtn();
 
-    const double processed = medianMicroseconds([&] {
-        clock.advanceMs(1000);
-        window.engine().Timer1();
-    });
-    const double gated = medianMicroseconds([&] { window.engine().Timer1(); });
+    const double processed = Timing::medianMicroseconds(
+        [&] {
+            clock.advanceMs(1000);
+            window.engine().Timer1();
+        },
+        Batches, PerBatch);
+    const double gated = Timing::medianMicroseconds([&] { window.engine().Timer1(); }, Batches, PerBatch);
     std::printf("processed_second_us: %.2f us\n", processed);
     std::printf("gated_tick_us: %.2f us\n", gated);
     return 0;
