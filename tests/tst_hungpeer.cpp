@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -87,13 +88,18 @@ private Q_SLOTS:
         const QString caption = f.window.windowTitle();
         const int ticksBefore = f.ticks;
         const int remainingBefore = f.remaining();
+        QElapsedTimer stopped;
+        stopped.start();
         QTest::qWait(3000);
+        const int elapsedSeconds = int(stopped.elapsed() / 1000);
         QTest::mouseClick(f.window.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
         QTest::mouseClick(f.window.PauseBtn, Qt::LeftButton);
         QVERIFY(!f.window.engine().state().Running);
         QVERIFY(f.ticks - ticksBefore >= 4);
+        // One second counted for every second of the clock, give or take the second it began in.
         const int counted = remainingBefore - f.remaining();
-        QVERIFY2(counted >= 2 && counted <= 4, qPrintable(QString::number(counted)));
+        QVERIFY2(counted >= elapsedSeconds - 1 && counted <= elapsedSeconds + 1,
+            qPrintable(QStringLiteral("%1 counted in %2 s").arg(counted).arg(elapsedSeconds)));
         QCOMPARE(f.window.windowTitle(), caption); // no answer, so the caption keeps its text
         QTest::mouseClick(f.window.StartBtn, Qt::LeftButton);
 

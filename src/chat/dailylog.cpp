@@ -2,6 +2,7 @@
 #include "chat/dailylog.h"
 
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/textfile.h"
 #include "settings/settings.h"
 
@@ -18,7 +19,7 @@ QString DailyLog::todayPath() const
 
 QString DailyLog::pathFor(const QDate &date) const
 {
-    return m_settings.KVTDir + QStringLiteral("Logs/") + Clock::logDateText(date) + QStringLiteral(".txt");
+    return m_settings.KVTDir + Paths::LogsFolder + Clock::logDateText(date) + QStringLiteral(".txt");
 }
 
 void DailyLog::AppendLogLine(const QString &text) const

@@ -19,20 +19,24 @@ bool canCreateFilesIn(const QString &folder)
 
 std::filesystem::path toPath(const QString &path)
 {
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
 }
 } // namespace
 
 QString SystemFolders::programFolder()
 {
-    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString executableFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (canCreateFilesIn(executableFolder))
         return executableFolder;
     // An installed program keeps its kvt.ini and Logs per user, as Windows does for a legacy
     // program's writes to its install folder.
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dataFolder);
-    return dataFolder;
+    return QDir::toNativeSeparators(dataFolder);
 }
 
 std::optional<bool> SystemFolders::folderExists(const QString &path)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/paths.h"
 #include "settings/settingswindow.h"
 
 #include <QString>
@@ -65,7 +66,7 @@ public:
     void setStampsFromToggles(bool fromToggles) { m_stampsFromToggles = fromToggles; }
 
     // The fixed install folder, which holds the settings file read when it exists.
-    static inline const QString DefaultFolder = QStringLiteral("/opt/Kovanti/");
+    static inline const QString DefaultFolder = Paths::InstallFolder;
     static inline const QString FileName = QStringLiteral("kvt.ini");
 
 private:

@@ -91,8 +91,8 @@ Startup::Outcome Startup::startupRecovery()
 void Startup::SetProgramFolder()
 {
     QString folder = m_folders.programFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    if (!folder.endsWith(Paths::Separator))
+        folder += Paths::Separator;
     m_settings.KVTDir = folder;
 }
 
@@ -103,7 +103,7 @@ bool Startup::EchoLinkFolderExists()
 
 bool Startup::EnsureLogsFolder()
 {
-    const QString logs = m_settings.KVTDir + QStringLiteral("Logs");
+    const QString logs = m_settings.KVTDir + Paths::LogsName;
     const std::optional<bool> exists = m_folders.folderExists(logs);
     if (!exists)
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/echolink.h"
+#include "platform/paths.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +47,7 @@ public:
 
     EchoLink *echo() const { return m_echo; }
 
-    static inline const QString EchoLinkDir = QStringLiteral("/opt/Quorvel/EchoLink/");
+    static inline const QString EchoLinkDir = Paths::EchoLinkFolder;
 
 Q_SIGNALS:
     // The program ends now: every window goes, and nothing is to run after this.
