@@ -28,11 +28,14 @@ void ChatHistory::AppendChatLine(const QString &text)
 {
     if (m_logging)
         m_log.AppendLogLine(text);
+    // Both stamps from one reading of the clock, so that an entry made as midnight passes
+    // cannot carry the old day's date with the new day's time.
+    const QDateTime now = m_clock.now();
     QString entry = Separator;
     if (m_dateStamp)
-        entry += QLatin1Char('[') + m_clock.stampDateText() + QLatin1Char(']');
+        entry += QLatin1Char('[') + Clock::stampDateText(now.date()) + QLatin1Char(']');
     if (m_timeStamp)
-        entry += QLatin1Char('[') + m_clock.timeText() + QLatin1Char(']');
+        entry += QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']');
     entry += text;
     m_text += entry;
     Q_EMIT appended(entry);

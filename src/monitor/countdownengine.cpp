@@ -110,7 +110,9 @@ void CountdownEngine::Timer1()
 
 void CountdownEngine::refreshCaption()
 {
-    const QString front = m_captionBase + m_clock.shortDateText() + QLatin1Char(' ') + m_clock.timeText();
+    const QDateTime now = m_clock.now();
+    const QString front
+        = m_captionBase + Clock::shortDateText(now.date()) + QLatin1Char(' ') + Clock::timeText(now.time());
     if (m_state.ManualMode) {
         Q_EMIT captionChanged(front + QStringLiteral(" < Manual Mode>"));
         return;

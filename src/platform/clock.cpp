@@ -13,19 +13,14 @@ QString Clock::timeText(const QTime &time)
     return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
-QString Clock::shortDateText() const
+QString Clock::shortDateText(const QDate &date)
 {
-    return QLocale::system().toString(now().date(), QLocale::ShortFormat);
+    return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 
-QString Clock::stampDateText() const
+QString Clock::stampDateText(const QDate &date)
 {
-    return now().date().toString(QStringLiteral("yyyy/MM/dd"));
-}
-
-QString Clock::logDateText() const
-{
-    return logDateText(now().date());
+    return date.toString(QStringLiteral("yyyy/MM/dd"));
 }
 
 QString Clock::logDateText(const QDate &date)

@@ -12,17 +12,17 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 
-    // "HH:MM:SS" on the 24-hour clock, whatever the regional settings say.
+    // The current time as "HH:MM:SS", the text the second gate and the schedule compare.
     QString timeText() const;
-    // The system's short date form, as the caption shows it.
-    QString shortDateText() const;
-    // "YYYY/MM/DD", the chat pane's date stamp.
-    QString stampDateText() const;
-    // "YYYYMMDD", the daily log's file name.
-    QString logDateText() const;
 
-    // The same forms of a moment already read, for texts that must agree on one instant.
+    // The text forms of a moment already read, so that the texts made together agree on it.
+    // "HH:MM:SS" on the 24-hour clock, whatever the regional settings say.
     static QString timeText(const QTime &time);
+    // The system's short date form, as the caption shows it.
+    static QString shortDateText(const QDate &date);
+    // "YYYY/MM/DD", the chat pane's date stamp.
+    static QString stampDateText(const QDate &date);
+    // "YYYYMMDD", the daily log's file name.
     static QString logDateText(const QDate &date);
 };
 
