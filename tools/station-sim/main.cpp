@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QScreen>
 
 #include <cstring>
 #include <memory>
@@ -67,6 +68,11 @@ int main(int argc, char **argv)
     std::unique_ptr<StationWindow> window;
     if (!noWindow) {
         window = std::make_unique<StationWindow>(station);
+        // Away from Kovanti's window, which opens near the screen's top-left corner.
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect free = screen->availableGeometry();
+            window->move(free.right() - window->sizeHint().width() - 40, free.top() + 40);
+        }
         window->show();
     }
     const int status = app->exec();
