@@ -19,7 +19,7 @@ SegmentBar::SegmentBar(QWidget *parent)
 {
     setObjectName(QStringLiteral("Shape1"));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    relayout();
+    setGeometry(Twips::rect(barTwips()));
 }
 
 QRect SegmentBar::segmentTwips(int i)
@@ -33,11 +33,6 @@ QRect SegmentBar::barTwips()
     const QRect first = segmentTwips(1);
     const QRect last = segmentTwips(90);
     return { first.left(), Top, last.left() + Width - first.left(), Height };
-}
-
-void SegmentBar::relayout()
-{
-    setGeometry(Twips::rect(barTwips()));
 }
 
 void SegmentBar::setColors(const BarColors &colors)

@@ -20,7 +20,6 @@ public:
 
     void setColors(const BarColors &colors);
     const BarColors &colors() const { return m_colors; }
-    void relayout();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
