@@ -10,6 +10,9 @@ class QWidget;
 class MessageBox
 {
 public:
+    // The program's title, which titles every message box that names no title of its own.
+    static inline const QString ProgramTitle = QStringLiteral("Kovanti");
+
     enum class Buttons { Ok, YesNo };
     enum class Answer { Ok, Yes, No };
 

@@ -181,4 +181,9 @@ QString twoDigits(int value)
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
 }
 
+bool textBetween(const QString &text, const QString &low, const QString &high)
+{
+    return compareText(low, text) <= 0 && compareText(text, high) <= 0;
+}
+
 } // namespace NumberReading

@@ -24,4 +24,6 @@ QString twoDigits(int value);
 // Character by character by character code; a text that begins a longer one is the smaller.
 // Negative, zero or positive like a three-way comparison.
 int compareText(const QString &a, const QString &b);
+// low <= text <= high by that comparison, as the dialogs check their time boxes.
+bool textBetween(const QString &text, const QString &low, const QString &high);
 } // namespace NumberReading

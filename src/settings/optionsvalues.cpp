@@ -6,11 +6,6 @@
 
 namespace
 {
-bool textBetween(const QString &text, const QString &low, const QString &high)
-{
-    return NumberReading::compareText(low, text) <= 0 && NumberReading::compareText(text, high) <= 0;
-}
-
 bool leadingNumberBetween(const QString &text, double low, double high)
 {
     const double value = NumberReading::leadingNumber(text);
@@ -23,11 +18,9 @@ void convertInto(int16_t &field, const QString &text)
         field = *value;
 }
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
 } // namespace
+
+using NumberReading::textBetween;
 
 OptionChecks checkOptionBoxes(const OptionBoxes &boxes)
 {
@@ -68,11 +61,11 @@ SettingsFileValues optionFileValues(const OptionBoxes &boxes, const OptionToggle
     values.seconds = boxes.inSS;
     values.fontSize = boxes.inFsize;
     values.standby = boxes.inStby;
-    values.syncTx = flag(toggles.chkTX);
-    values.syncRx = flag(toggles.chkRX);
-    values.alarm = flag(toggles.chkAlm);
-    values.dispDate = flag(toggles.chkDate);
-    values.dispTime = flag(toggles.chkTime);
-    values.logFile = flag(toggles.chkLog);
+    values.syncTx = flagValue(toggles.chkTX);
+    values.syncRx = flagValue(toggles.chkRX);
+    values.alarm = flagValue(toggles.chkAlm);
+    values.dispDate = flagValue(toggles.chkDate);
+    values.dispTime = flagValue(toggles.chkTime);
+    values.logFile = flagValue(toggles.chkLog);
     return values;
 }

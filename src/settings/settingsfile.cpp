@@ -19,8 +19,6 @@ using NumberReading::twoDigits;
 
 namespace
 {
-// The program's title, which titles every message box that names no title of its own.
-const QString Title = QStringLiteral("Kovanti");
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
 constexpr int LineCount = 13;
 
@@ -83,11 +81,6 @@ QString timeField(const QString &text)
     return *number > 99 ? QStringLiteral("99") : twoDigits(*number);
 }
 
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
 std::optional<WindowPlacement> parsePlacement(const QString &text)
 {
     const qsizetype c1 = text.indexOf(QLatin1Char(','));
@@ -117,6 +110,11 @@ int correctBelow(int32_t &value, int32_t low, int32_t replacement)
     return 1;
 }
 } // namespace
+
+QString flagValue(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 void applyLoadedSettings(Settings &settings, const LoadedSettings &loaded)
 {
@@ -180,7 +178,7 @@ LoadedSettings SettingsFile::LoadSettings()
         loaded.success = true;
         return loaded;
     }
-    m_messages.show(nullptr, WrongData, Title, MessageBox::Buttons::Ok);
+    m_messages.show(nullptr, WrongData, MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
     WriteDefaultSettings();
     return loaded;
 }
@@ -274,15 +272,15 @@ void SettingsFile::SaveSettings()
     const bool date = m_stampsFromToggles ? m_window.isChkDateChecked() : m_settings.DispDate;
     const bool time = m_stampsFromToggles ? m_window.isChkTimeChecked() : m_settings.DispTime;
     const bool log = m_stampsFromToggles ? m_window.isChkLogChecked() : m_settings.LogFile;
-    WriteSettingsFile(
-        { twoDigits(m_settings.TimerH), twoDigits(m_settings.TimerM), twoDigits(m_settings.TimerS),
-            QString::number(m_settings.FontSize), QString::number(m_settings.Stanby), flag(m_settings.SyncTx),
-            flag(m_settings.SyncRx), flag(m_settings.Alarm), flag(date), flag(time), flag(log) });
+    WriteSettingsFile({ twoDigits(m_settings.TimerH), twoDigits(m_settings.TimerM),
+        twoDigits(m_settings.TimerS), QString::number(m_settings.FontSize),
+        QString::number(m_settings.Stanby), flagValue(m_settings.SyncTx), flagValue(m_settings.SyncRx),
+        flagValue(m_settings.Alarm), flagValue(date), flagValue(time), flagValue(log) });
 }
 
 void SettingsFile::WriteDefaultSettings()
 {
-    m_messages.show(nullptr, filePath(), Title, MessageBox::Buttons::Ok);
+    m_messages.show(nullptr, filePath(), MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
     const QString midnights = QStringLiteral("00:00:00,00:00:00,0");
     writeLines({ QStringLiteral("00:03:00"), QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("1"),
                    QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),

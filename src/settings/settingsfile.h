@@ -15,6 +15,9 @@ class TimeWindowToggles;
 
 // The eleven values WriteSettingsFile stores, in their order. The three time fields are texts;
 // the others are texts whose leading number is stored (flags as "1" or "0").
+// A flag as the file holds it: "1" on, "0" off.
+QString flagValue(bool on);
+
 struct SettingsFileValues {
     QString hours, minutes, seconds, fontSize, standby, syncTx, syncRx, alarm, dispDate, dispTime, logFile;
 };

@@ -23,8 +23,7 @@ std::array<QString *, 4> windowTimes(Settings &s)
 
 bool boxPasses(const QString &text, const QString &high)
 {
-    return text.size() <= 2 && NumberReading::compareText(QStringLiteral("00"), text) <= 0
-        && NumberReading::compareText(text, high) <= 0;
+    return text.size() <= 2 && NumberReading::textBetween(text, QStringLiteral("00"), high);
 }
 
 QString twoCharacters(const QString &text)

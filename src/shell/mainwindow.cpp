@@ -9,6 +9,7 @@
 #include "monitor/segmentbar.h"
 #include "platform/echolink.h"
 #include "platform/fonts.h"
+#include "platform/messagebox.h"
 #include "platform/syscolors.h"
 #include "platform/twips.h"
 #include "settings/optionsinstance.h"
@@ -75,7 +76,7 @@ MainWindow::MainWindow(
     , m_chat(settings, clock)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Kovanti"));
+    setWindowTitle(MessageBox::ProgramTitle);
     m_client = new ClientArea(this);
     setCentralWidget(m_client);
     // The designed outer size, the one the default settings file holds.
@@ -309,15 +310,25 @@ void MainWindow::mnuOptClick()
 
 void MainWindow::mfrmTEvtClick(int32_t)
 {
+    showStampSettings();
+    showChatFontSize();
+}
+
+void MainWindow::showStampSettings()
+{
     setStampToggle(chkDate, m_settings.DispDate);
     setStampToggle(chkTime, m_settings.DispTime);
     setStampToggle(chkLog, m_settings.LogFile);
+}
+
+void MainWindow::showChatFontSize()
+{
     // A size that never converted stays 0 in the record; the pane keeps its font then.
-    if (m_settings.FontSize > 0) {
-        QFont font = lChat->font();
-        font.setPointSize(m_settings.FontSize);
-        lChat->setFont(font);
-    }
+    if (m_settings.FontSize <= 0)
+        return;
+    QFont font = lChat->font();
+    font.setPointSize(m_settings.FontSize);
+    lChat->setFont(font);
 }
 
 // Setting a toggle to a new value runs its click handler, as a click would.

@@ -56,6 +56,12 @@ public:
     // Gives the input focus to sInput; nothing happens while it cannot take it.
     void focusInput();
 
+    // chkDate, chkTime and chkLog from DispDate, DispTime and LogFile; a toggle that changes
+    // runs its click handler.
+    void showStampSettings();
+    // lChat's font size from FontSize.
+    void showChatFontSize();
+
     // Creates mfrmT, the options dialog's instance, whose evtClick this window handles; Set
     // writes the settings file through writeSettingsFile.
     void createOptionsInstance(

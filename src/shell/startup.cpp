@@ -131,19 +131,13 @@ void Startup::commonTail()
     m_window.engine().state().Running = false;
     m_window.engine().state().StandbyOn = false;
 
-    m_window.chkDate->setChecked(m_settings.DispDate);
-    m_window.chkTime->setChecked(m_settings.DispTime);
-    m_window.chkLog->setChecked(m_settings.LogFile);
+    m_window.showStampSettings();
     m_settingsFile.setStampsFromToggles(true);
 
     m_window.createOptionsInstance(
         1, [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values); });
 
-    if (m_settings.FontSize > 0) {
-        QFont font = m_window.lChat->font();
-        font.setPointSize(m_settings.FontSize);
-        m_window.lChat->setFont(font);
-    }
+    m_window.showChatFontSize();
 
     // The tick has no interval before this, so it first runs once start-up is over.
     m_window.Timer1->start(TickMs);
