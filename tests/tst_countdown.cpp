@@ -187,6 +187,41 @@ private Q_SLOTS:
         QCOMPARE(f.engine->state().StandbyOn, transmitting);
     }
 
+    // Start only sets Running when there is time left; a countdown already running goes on to
+    // "Over !!" instead of stopping silently.
+    void startWithNothingLeftKeepsTheCountdown_data()
+    {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("Start while 00:00:00 shows") << "last second shown";
+        QTest::newRow("Start after a zero timeout was applied while counting") << "zero applied";
+        QTest::newRow("Start while transmitting with a zero timeout") << "zero transmit";
+    }
+    void startWithNothingLeftKeepsTheCountdown()
+    {
+        QFETCH(QString, situation);
+        Fixture f(0, 0, situation == QLatin1String("zero transmit") ? 0 : 2);
+        if (situation == QLatin1String("zero transmit")) {
+            f.engine->onTX(true);
+        } else {
+            f.engine->StartBtn();
+            f.second();
+        }
+        if (situation == QLatin1String("last second shown")) {
+            f.second();
+            QCOMPARE(f.digits(), QStringLiteral("00:00:00"));
+        } else if (situation == QLatin1String("zero applied")) {
+            f.settings.TimerS = 0;
+            f.engine->loadConfiguredTime();
+            f.engine->recomputeTotalSeconds();
+        }
+        QVERIFY(f.engine->state().Running);
+        f.engine->StartBtn();
+        QVERIFY(f.engine->state().Running);
+        f.second();
+        QCOMPARE(f.engine->display().mesgText, QStringLiteral("Over !!"));
+        QVERIFY(!f.engine->state().Running);
+    }
+
     void pauseAndResumeWhileTransmitting()
     {
         Fixture f;

@@ -69,7 +69,9 @@ void CountdownEngine::StartBtn()
 {
     if (!m_state.TxOn && !m_state.RxOn)
         showMesg(MonitorColor::DarkRed, Status::OnAir);
-    m_state.Running = int(m_state.RemainH) + m_state.RemainM + m_state.RemainS > 0;
+    // With nothing left a running countdown keeps running, so the next second still shows "Over !!".
+    if (int(m_state.RemainH) + m_state.RemainM + m_state.RemainS > 0)
+        m_state.Running = true;
     Q_EMIT displayChanged();
 }
 
