@@ -81,6 +81,44 @@ private Q_SLOTS:
         QVERIFY(!third.otherInstanceRunning());
     }
 
+    void manualInstancesAreSeenByANormalStartOnly()
+    {
+        auto manual = std::make_unique<FileInstanceLock>();
+        manual->markManualInstance();
+        auto secondManual = std::make_unique<FileInstanceLock>();
+        secondManual->markManualInstance(); // manual runs make no test and take no one's place
+        FileInstanceLock normal;
+        QVERIFY(normal.otherInstanceRunning());
+        manual.reset();
+        QVERIFY(normal.otherInstanceRunning());
+        // The refused start held nothing: a normal start beside the manual one is still refused
+        // by the manual one alone, and goes ahead once it has ended.
+        FileInstanceLock other;
+        QVERIFY(other.otherInstanceRunning());
+        secondManual.reset();
+        QVERIFY(!normal.otherInstanceRunning());
+        FileInstanceLock later;
+        QVERIFY(later.otherInstanceRunning());
+    }
+
+    void manualLockOfACrashedRunIsTakenOver()
+    {
+        QProcess gone;
+        gone.start(QStringLiteral("true"));
+        QVERIFY(gone.waitForStarted());
+        const qint64 pid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        QVERIFY(QDir(m_runtime.path()).mkpath(QStringLiteral("kovanti-manual")));
+        QFile lock(m_runtime.filePath(QStringLiteral("kovanti-manual/crashed.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+            + QSysInfo::machineHostName().toUtf8() + '\n');
+        lock.close();
+        FileInstanceLock next;
+        QVERIFY(!next.otherInstanceRunning());
+        QVERIFY(!lock.exists());
+    }
+
     void lockOfACrashedRunIsTakenOver()
     {
         QProcess gone;

@@ -158,6 +158,7 @@ private Q_SLOTS:
         QCOMPARE(f.startup.run(), outcome);
         QCOMPARE(f.shown(), messages);
         QCOMPARE(f.lock.asked, lockAsked);
+        QCOMPARE(f.lock.markedManual, outcome == Startup::Outcome::Manual);
         QCOMPARE(f.factory.last != nullptr, echoCreated);
         QCOMPARE(f.settings.KVTDir, f.kvtDir);
 

@@ -49,6 +49,7 @@ Startup::Outcome Startup::run()
         if (answer == MessageBox::Answer::Yes) {
             // The resize rule must already see manual mode when the height changes.
             m_window.engine().state().ManualMode = true;
+            m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
             m_window.ApplyManualLayout();
             commonTail();
             return Outcome::Manual;
