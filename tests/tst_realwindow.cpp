@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the built program in a real X window, as a user would, from a folder of its own (the
 // program's folder is the executable's), answers "Manual mode ?" and chooses Exit with the
-// keyboard through xdotool. /opt/Quorvel/EchoLink/ is missing here, so the question comes.
+// keyboard through xdotool. The program runs with a private /opt (privateopt.h), so whether
+// EchoLink's folder is there is the test's choice, not the machine's.
+#include "privateopt.h"
 #include "settingsfixture.h"
 
 #include <QDir>
@@ -65,8 +67,6 @@ class TestRealWindow : public QObject
 private Q_SLOTS:
     void manualRunReadsAndWritesKvtIni()
     {
-        if (QFileInfo::exists(QStringLiteral("/opt/Quorvel/EchoLink/")))
-            QSKIP("EchoLink's install folder exists here, so the program would not run in manual mode");
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         const QString program = folder + QStringLiteral("kovanti");
@@ -81,7 +81,7 @@ private Q_SLOTS:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         kovanti.setProcessEnvironment(environment);
         kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        kovanti.start(program, {});
+        PrivateOpt::start(kovanti, program); // no EchoLink folder, so the question comes
         QVERIFY(kovanti.waitForStarted());
         const auto stop = qScopeGuard([&] {
             kovanti.kill();
@@ -110,6 +110,43 @@ private Q_SLOTS:
         lines[9] = QStringLiteral("Position= 150, 150, 6000, 1800");
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Logs"))); // no daily-log folder in manual mode
+    }
+
+    // With EchoLink's folder there no question comes; without a bus EchoLink cannot be made, so
+    // start-up is abandoned and the window stays in its design state until Exit.
+    void echoLinkFolderPresentAsksNoQuestion()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString program = folder + QStringLiteral("kovanti");
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), program));
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(folder)));
+
+        QProcess kovanti;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        kovanti.setProcessEnvironment(environment);
+        kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        PrivateOpt::start(kovanti, program, { QStringLiteral("/opt/Quorvel/EchoLink") });
+        QVERIFY(kovanti.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            kovanti.kill();
+            kovanti.waitForFinished();
+        });
+
+        const QString launch = findWindow(QStringLiteral("^missing!!$"));
+        QVERIFY2(!launch.isEmpty(), "no \"Launch EchoLink Faild!!\" box");
+        QVERIFY(run({ "search", "--onlyvisible", "--name", "^Kovanti$" }) == std::nullopt); // no question
+        QVERIFY(typeInto(launch, { QStringLiteral("Return") }));
+
+        const QString window = findWindow(QStringLiteral("^Kovanti$"));
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
+        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
+            "Exit did not end the program");
+        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kovanti.exitCode(), 0);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
+#include "platform/quitsignals.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
@@ -63,6 +64,7 @@ int main(int argc, char *argv[])
     const Startup::Outcome outcome = startup.run();
     if (outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped)
         return 0;
+    QuitSignals::install(&window, [&window] { window.close(); }); // as the close box, once started
     window.show();
     return app.exec();
 }
