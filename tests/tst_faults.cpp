@@ -2,15 +2,19 @@
 // Long runs and storms: a transmit end that never comes, thousands of events in a second,
 // and midnight.
 #include "chat/dailylog.h"
+#include "fakeecholink.h"
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "shell/mainwindow.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +70,104 @@ private Q_SLOTS:
 #if !defined(__SANITIZE_ADDRESS__)
         // AddressSanitizer holds freed memory back on purpose; its leak check covers that build.
         QVERIFY2(residentKiB() - before < 1024, qPrintable(QString::number(residentKiB() - before)));
+#endif
+    }
+
+    // A day of traffic through the link into the whole window: every five minutes a transmission
+    // of 40 s, a received chat line and a reception held past the timeout, with EchoLink leaving
+    // some call-sign questions unanswered. Each phase shows what it should, every time.
+    void dayOfTransmitAndReceiveThroughTheLink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Logs")));
+        Settings settings;
+        settings.applyDefaults();
+        settings.TimerM = 1; // one minute, short enough for the alarm to beep
+        settings.Alarm = true;
+        settings.LogFile = true;
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        ScheduleFlags schedule;
+        FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
+        CountingTone tone;
+        MainWindow window(settings, schedule, clock, tone);
+        FakeEchoLink link;
+        window.setEcho(&link);
+        window.showStampSettings();
+        CountdownEngine &engine = window.engine();
+        engine.setCaptionBase(QStringLiteral("KVT "));
+        engine.loadConfiguredTime();
+        engine.recomputeTotalSeconds();
+
+        const auto seconds = [&](int count) {
+            for (int tick = 0; tick < 2 * count; ++tick) {
+                clock.advanceMs(500);
+                engine.Timer1();
+            }
+        };
+        const auto shown = [&] {
+            return window.Mesg->text() + QLatin1Char(' ') + window.txtHH->text() + QLatin1Char(':')
+                + window.txtMM->text() + QLatin1Char(':') + window.txtSS->text();
+        };
+        constexpr int Cycles = 24 * 12;
+        long settled = 0;
+        int beepsPerCycle = 0;
+        for (int cycle = 0; cycle < Cycles; ++cycle) {
+            // Unanswered, the caption keeps its text; answered, it shows the new second.
+            link.answersCallsign = cycle % 7 != 3;
+            const QString caption = window.windowTitle();
+            seconds(1);
+            QCOMPARE(window.windowTitle() == caption, !link.answersCallsign);
+            QVERIFY(window.windowTitle().endsWith(QStringLiteral("  <JA1ZZZ>")));
+            link.answersCallsign = true;
+
+            Q_EMIT link.TX(true);
+            seconds(30);
+            QCOMPARE(shown(), QStringLiteral("On Air 00:00:30"));
+            QCOMPARE(window.Mesg->palette().color(QPalette::WindowText), MonitorColor::DarkRed);
+            seconds(10);
+            Q_EMIT link.TX(false);
+            seconds(1);
+            QCOMPARE(shown(), QStringLiteral("Wait 00:00:04"));
+            seconds(4);
+            QCOMPARE(shown(), QStringLiteral(" 00:01:00"));
+            QVERIFY(!engine.state().Running && !engine.state().StandbyOn);
+
+            const QString line = QStringLiteral("line %1").arg(cycle);
+            Q_EMIT link.ChatTextReceived(line);
+            QVERIFY(window.lChat->toPlainText().endsWith(line));
+
+            Q_EMIT link.RX(true);
+            seconds(60);
+            QCOMPARE(shown(), QStringLiteral("Receive 00:00:00"));
+            seconds(1);
+            QCOMPARE(shown(), QStringLiteral("Over !! 00:00:00"));
+            QVERIFY(engine.state().RxOn && !engine.state().Running);
+            seconds(20);
+            QCOMPARE(shown(), QStringLiteral("Over !! 00:00:00"));
+            Q_EMIT link.RX(false);
+            seconds(5);
+            QCOMPARE(shown(), QStringLiteral(" 00:01:00"));
+            QVERIFY(!engine.state().RxOn && !engine.state().TxOn && !engine.state().StandbyOn);
+            seconds(300 - 132);
+
+            // The alarm sounds the same in every cycle, all day.
+            if (cycle == 0)
+                beepsPerCycle = tone.beeps;
+            QCOMPARE(tone.beeps, beepsPerCycle);
+            tone.beeps = 0;
+            if (cycle == 24) // two hours in: what grows with use has grown by now
+                settled = residentKiB();
+        }
+        QCOMPARE(clock.now(), QDateTime(QDate(2027, 1, 1), QTime(12, 0, 0)));
+        QVERIFY(beepsPerCycle > 0);
+        const auto logLines = [&](const char *name) {
+            QFile file(dir.filePath(QStringLiteral("Logs/") + QLatin1String(name)));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().count("\r\n") : -1;
+        };
+        QCOMPARE(logLines("20261231.txt"), Cycles / 2);
+        QCOMPARE(logLines("20270101.txt"), Cycles / 2);
+#if !defined(__SANITIZE_ADDRESS__)
+        QVERIFY2(residentKiB() - settled < 1024, qPrintable(QString::number(residentKiB() - settled)));
 #endif
     }
 
@@ -135,5 +237,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(FaultsTest)
+QTEST_MAIN(FaultsTest)
 #include "tst_faults.moc"
