@@ -32,6 +32,9 @@ QDBusMessage busCall(const QString &method, const QVariantList &arguments)
     return message;
 }
 
+const QString AppInterface = EchoLinkEchoLinkAppInterface::staticInterfaceName();
+constexpr const char *Signals[] = { "TX", "RX", "Closing", "ChatTextReceived" };
+
 // D-Bus strings cannot carry U+0000, and Qt would cut the text at the first one; a replacement
 // character keeps the rest of the line.
 QString withoutNul(QString text)
@@ -40,10 +43,61 @@ QString withoutNul(QString text)
 }
 } // namespace
 
+namespace
+{
+// The message's argument when it carries exactly one, of the contract's type. Received and
+// locally made messages alike hold plain values here (a D-Bus variant stays a QDBusVariant).
+template <typename T> std::optional<T> onlyArgument(const QDBusMessage &message)
+{
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 1 || arguments.at(0).metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return arguments.at(0).value<T>();
+}
+} // namespace
+
+std::optional<EchoLinkMessages::Event> EchoLinkMessages::event(const QDBusMessage &signal)
+{
+    if (signal.type() != QDBusMessage::SignalMessage || signal.interface() != AppInterface)
+        return std::nullopt;
+    const QString member = signal.member();
+    if (member == QLatin1String("TX") || member == QLatin1String("RX")) {
+        const std::optional<bool> on = onlyArgument<bool>(signal);
+        if (!on)
+            return std::nullopt;
+        return Event { member == QLatin1String("TX") ? Event::Kind::TX : Event::Kind::RX, *on, {} };
+    }
+    if (member == QLatin1String("Closing") && signal.arguments().isEmpty())
+        return Event { Event::Kind::Closing, false, {} };
+    if (member == QLatin1String("ChatTextReceived")) {
+        const std::optional<QString> text = onlyArgument<QString>(signal);
+        if (!text)
+            return std::nullopt;
+        return Event { Event::Kind::ChatTextReceived, false, *text };
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> EchoLinkMessages::stationPath(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    const std::optional<QDBusObjectPath> path = onlyArgument<QDBusObjectPath>(reply);
+    if (!path)
+        return std::nullopt;
+    return path->path();
+}
+
+std::optional<QString> EchoLinkMessages::callsign(const QDBusMessage &reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return onlyArgument<QString>(reply);
+}
+
 DBusEchoLink::DBusEchoLink(const QDBusConnection &connection)
     : m_connection(connection)
     , m_ownerWatcher(Service, connection, QDBusServiceWatcher::WatchForOwnerChange)
-    , m_app(std::make_unique<EchoLinkEchoLinkAppInterface>(Service, AppPath, connection))
 {
     // Watch before asking, so no change of owner falls between the answer and the watch.
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -56,14 +110,41 @@ DBusEchoLink::DBusEchoLink(const QDBusConnection &connection)
     if (owner.isValid())
         m_owner = owner.value();
 
-    // Qt delivers these only when they come from the name's current owner.
-    connect(m_app.get(), &EchoLinkEchoLinkAppInterface::TX, this, &EchoLink::TX);
-    connect(m_app.get(), &EchoLinkEchoLinkAppInterface::RX, this, &EchoLink::RX);
-    connect(m_app.get(), &EchoLinkEchoLinkAppInterface::Closing, this, &EchoLink::Closing);
-    connect(m_app.get(), &EchoLinkEchoLinkAppInterface::ChatTextReceived, this, &EchoLink::ChatTextReceived);
+    // Qt delivers these only when they come from the name's current owner. QDBusConnection
+    // takes its receiving slot by name only.
+    for (const char *member : Signals)
+        m_connection.connect(
+            Service, AppPath, AppInterface, QLatin1String(member), this, SLOT(onSignal(QDBusMessage)));
 }
 
-DBusEchoLink::~DBusEchoLink() = default;
+DBusEchoLink::~DBusEchoLink()
+{
+    // Not left to the destroyed() signal: the program's release of the link disconnects that.
+    for (const char *member : Signals)
+        m_connection.disconnect(
+            Service, AppPath, AppInterface, QLatin1String(member), this, SLOT(onSignal(QDBusMessage)));
+}
+
+void DBusEchoLink::onSignal(const QDBusMessage &signal)
+{
+    const std::optional<EchoLinkMessages::Event> event = EchoLinkMessages::event(signal);
+    if (!event)
+        return;
+    switch (event->kind) {
+    case EchoLinkMessages::Event::Kind::TX:
+        Q_EMIT TX(event->on);
+        break;
+    case EchoLinkMessages::Event::Kind::RX:
+        Q_EMIT RX(event->on);
+        break;
+    case EchoLinkMessages::Event::Kind::Closing:
+        Q_EMIT Closing();
+        break;
+    case EchoLinkMessages::Event::Kind::ChatTextReceived:
+        Q_EMIT ChatTextReceived(event->text);
+        break;
+    }
+}
 
 std::optional<QString> DBusEchoLink::Callsign()
 {
@@ -71,18 +152,14 @@ std::optional<QString> DBusEchoLink::Callsign()
         return std::nullopt;
     QElapsedTimer elapsed;
     elapsed.start();
-    const QDBusReply<QDBusObjectPath> station
-        = m_connection.call(appCall(QStringLiteral("LocalStation")), QDBus::Block, CallsignBudgetMs / 2);
-    if (!station.isValid())
+    const std::optional<QString> station = EchoLinkMessages::stationPath(
+        m_connection.call(appCall(QStringLiteral("LocalStation")), QDBus::Block, CallsignBudgetMs / 2));
+    if (!station)
         return std::nullopt;
     const int left = CallsignBudgetMs - int(elapsed.elapsed());
     if (left <= 0)
         return std::nullopt;
-    const QDBusReply<QString> callsign
-        = m_connection.call(callsignCall(station.value().path()), QDBus::Block, left);
-    if (!callsign.isValid())
-        return std::nullopt;
-    return callsign.value();
+    return EchoLinkMessages::callsign(m_connection.call(callsignCall(*station), QDBus::Block, left));
 }
 
 void DBusEchoLink::requestCallsign()
@@ -104,12 +181,12 @@ void DBusEchoLink::requestCallsign()
 void DBusEchoLink::onLocalStationReply(QDBusPendingCallWatcher *call)
 {
     call->deleteLater();
-    const QDBusPendingReply<QDBusObjectPath> station = *call;
-    if (station.isError()) {
+    const std::optional<QString> station = EchoLinkMessages::stationPath(call->reply());
+    if (!station) {
         m_callsignPending = false;
         return;
     }
-    m_stationPath = station.value().path();
+    m_stationPath = *station;
     askCallsign();
 }
 
@@ -124,12 +201,12 @@ void DBusEchoLink::onCallsignReply(QDBusPendingCallWatcher *call)
 {
     call->deleteLater();
     m_callsignPending = false;
-    const QDBusPendingReply<QString> callsign = *call;
-    if (callsign.isError()) {
+    const std::optional<QString> callsign = EchoLinkMessages::callsign(call->reply());
+    if (!callsign) {
         m_stationPath.clear(); // the next request asks for the station object afresh
         return;
     }
-    Q_EMIT callsignArrived(callsign.value());
+    Q_EMIT callsignArrived(*callsign);
 }
 
 bool DBusEchoLink::SendChatText(const QString &text)
@@ -160,8 +237,7 @@ bool DBusEchoLink::peerPresent() const
 
 QDBusMessage DBusEchoLink::appCall(const QString &method) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        Service, AppPath, EchoLinkEchoLinkAppInterface::staticInterfaceName(), method);
+    QDBusMessage message = QDBusMessage::createMethodCall(Service, AppPath, AppInterface, method);
     message.setAutoStartService(false);
     return message;
 }

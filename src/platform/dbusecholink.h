@@ -6,9 +6,25 @@
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
 
-class EchoLinkEchoLinkAppInterface;
 class QDBusMessage;
 class QDBusPendingCallWatcher;
+
+// What EchoLink's messages mean to the link. Pure functions of one message, so that whatever a
+// peer may send can be tried without a bus; nullopt for a message that does not fit the
+// contract's types, which the link ignores.
+namespace EchoLinkMessages
+{
+struct Event {
+    enum class Kind { TX, RX, Closing, ChatTextReceived };
+    Kind kind;
+    bool on = false; // TX and RX
+    QString text; // ChatTextReceived
+};
+std::optional<Event> event(const QDBusMessage &signal);
+// The replies of LocalStation (an object path) and Callsign (a text).
+std::optional<QString> stationPath(const QDBusMessage &reply);
+std::optional<QString> callsign(const QDBusMessage &reply);
+} // namespace EchoLinkMessages
 
 // EchoLink's automation object on the session bus. Only the current owner of the bus name
 // is listened to and called; calls never start EchoLink again, so an EchoLink that has gone
@@ -27,6 +43,9 @@ public:
     bool BusyFlagA(bool value) override;
     bool BusyFlagB(bool value) override;
 
+private Q_SLOTS:
+    void onSignal(const QDBusMessage &signal);
+
 private:
     bool peerPresent() const;
     QDBusMessage appCall(const QString &method) const;
@@ -39,7 +58,6 @@ private:
     QDBusConnection m_connection;
     QDBusServiceWatcher m_ownerWatcher;
     QString m_owner;
-    std::unique_ptr<EchoLinkEchoLinkAppInterface> m_app;
     bool m_callsignPending = false;
     QString m_stationPath; // LocalStation's answer, kept while the same owner holds the name
 };
