@@ -48,7 +48,7 @@ FUZZ_SECONDS ?= 60
 fuzz: setup
 	@cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 		-DKOVANTI_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_numbers fuzz_chat fuzz_logline
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_numbers fuzz_chat fuzz_logline fuzz_peer
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes as kvt.ini, read by LoadSettings and written back by SaveSettings.
+// Arbitrary bytes as kvt.ini, read by LoadSettings and written back by SaveSettings to the
+// disk; a second start reads that file back and must save it unchanged.
 #include "harness.h"
+
+#include "settingsfixture.h"
 
 #include "platform/folders.h"
 #include "platform/linefiles.h"
@@ -9,6 +12,7 @@
 #include "settings/settingsfile.h"
 #include "settings/timewindowtoggles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -23,14 +27,22 @@ struct Window : SettingsWindow {
     bool isChkLogChecked() const override { return false; }
 };
 
-// Reads from the disk as the program does; keeps what would be written in memory, so that no
-// run waits for the disk to sync a file.
+// Reads and writes the disk as the program does, but only inside the harness's folder: a line
+// 11 may name any folder, and nothing outside is to be touched.
 struct Files : DiskLineFiles {
-    QStringList written;
-    bool replaceLines(const QString &, const QStringList &lines, bool) override
+    QString inside;
+    bool outside(const QString &path) const { return !QDir::cleanPath(path).startsWith(inside); }
+    std::optional<QStringList> readLines(const QString &path, int maxLines) override
     {
-        written = lines;
-        return true;
+        if (outside(path))
+            return std::nullopt;
+        return DiskLineFiles::readLines(path, maxLines);
+    }
+    bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) override
+    {
+        if (outside(path))
+            return false;
+        return DiskLineFiles::replaceLines(path, lines, keepBackup);
     }
 };
 
@@ -42,22 +54,15 @@ struct Toggles : TimeWindowToggles {
     void setChkT00(int value) override { t00 = value; }
     void setChkT01(int value) override { t01 = value; }
 };
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// One start of the program, which reads kvt.ini, and the save at its end. Gives whether the
+// file read well, and the KVTDir that line 11 left.
+std::pair<bool, QString> startAndSave(const QString &kvtDir)
 {
-    static QTemporaryDir dir;
-    const QString kvtDir = dir.path() + QLatin1Char('/');
-    QFile file(kvtDir + SettingsFile::FileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char *>(data), qint64(size));
-    file.close();
-
     Settings settings;
     settings.KVTDir = kvtDir;
     FakeFolders folders;
     Files files;
+    files.inside = kvtDir;
     ScriptedMessageBox messages;
     Window window;
     Toggles timeWindow;
@@ -65,7 +70,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const LoadedSettings loaded = settingsFile.LoadSettings();
     applyLoadedSettings(settings, loaded);
     settingsFile.SaveSettings();
-    if (files.written.size() != 13)
+    return { loaded.success, settings.KVTDir };
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir dir;
+    const QString kvtDir = dir.path() + QLatin1Char('/');
+    const QString path = kvtDir + SettingsFile::FileName;
+    QFile::remove(path + QStringLiteral(".bak"));
+    // The seeds name /tmp/kvt/ as their folder: it stands for this harness's own.
+    Ini::write(path,
+        QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))
+            .replace("/tmp/kvt/", kvtDir.toUtf8()));
+
+    // Line 11 may send the save elsewhere, out of this harness's reach.
+    const auto [readWell, savedIn] = startAndSave(kvtDir);
+    if (savedIn != kvtDir)
+        return 0;
+    const QByteArray saved = Ini::read(path);
+    if (saved.count("\r\n") != 13)
         __builtin_trap(); // every write is the whole file
+    // After a file that read well, the next start reads what was saved just as well and saves it
+    // unchanged. (After a failed read the daily windows keep what the read got as far as it
+    // went, and are saved so.)
+    if (readWell && (!startAndSave(kvtDir).first || Ini::read(path) != saved))
+        __builtin_trap();
     return 0;
 }
