@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QElapsedTimer>
 
@@ -41,10 +40,7 @@ QString withoutNul(QString text)
 {
     return text.replace(QChar(0), QChar::ReplacementCharacter);
 }
-} // namespace
 
-namespace
-{
 // The message's argument when it carries exactly one, of the contract's type. Received and
 // locally made messages alike hold plain values here (a D-Bus variant stays a QDBusVariant).
 template <typename T> std::optional<T> onlyArgument(const QDBusMessage &message)
