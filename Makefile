@@ -1,20 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A thin front for CMake and CTest.
 BUILD ?= build
+RUN_BUILD ?= build-run
 SANITIZE_BUILD ?= build-asan
+PACKAGES ?= build-deb
 JOBS ?= $(shell nproc)
 
 .PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots clean
 
 setup:
-	@scripts/setup
+	@scripts/setup test
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@scripts/run-kovanti $(BUILD)
+# Only the program and the simulator, without the tests' tools; scripts/run-kovanti installs
+# the program into the operator's data folder and starts it from there.
+run:
+	@scripts/setup program
+	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
+	@scripts/run-kovanti $(RUN_BUILD)
 
 # Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test: build
@@ -30,9 +37,10 @@ test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
 
-# The Debian package, $(BUILD)/kovanti_<version>_amd64.deb.
-package: build
-	@cd $(BUILD) && cpack
+# The Debian packages, kovanti and kovanti-station-sim, built by dpkg-buildpackage into $(PACKAGES)/.
+package:
+	@scripts/setup package
+	@scripts/build-package $(PACKAGES)
 
 # The README's pictures in docs/, taken from the real program under Xvfb.
 screenshots: build
@@ -51,5 +59,6 @@ fuzz: setup
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_settings fuzz_numbers fuzz_chat fuzz_logline fuzz_peer
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Builds only: the operator's kvt.ini and Logs/ from make run live in the data folder, not here.
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RUN_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGES)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/clock.h"
+#include "platform/commandline.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
 #include "platform/instancelock.h"
@@ -31,6 +32,10 @@ using SystemTone = AlsaTone;
 
 int main(int argc, char *argv[])
 {
+    CommandLine commandLine(
+        QStringLiteral("Keeps an EchoLink operator from holding the transmitter too long."));
+    if (const std::optional<int> status = commandLine.answer(argc, argv))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
     QIcon icon;

@@ -4,6 +4,7 @@
 // a window, for tests.
 #include "control.h"
 #include "echolinkadaptor.h"
+#include "platform/commandline.h"
 #include "station.h"
 #include "stationwindow.h"
 
@@ -12,20 +13,10 @@
 #include <QDBusMessage>
 #include <QScreen>
 
-#include <cstring>
 #include <memory>
 
 namespace
 {
-bool headless(int argc, char **argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--headless") == 0)
-            return true;
-    }
-    return false;
-}
-
 // Everything queued on the connection before this call has left once the bus answers it,
 // so an event raised just before the end is not lost.
 void flush(const QDBusConnection &bus)
@@ -39,7 +30,12 @@ void flush(const QDBusConnection &bus)
 
 int main(int argc, char **argv)
 {
-    const bool noWindow = headless(argc, argv);
+    CommandLine commandLine(
+        QStringLiteral("A stand-in for EchoLink on the session bus, for trying and testing Kovanti."));
+    commandLine.addOption({ QStringLiteral("headless"), QStringLiteral("Run without a window.") });
+    if (const std::optional<int> status = commandLine.answer(argc, argv))
+        return *status;
+    const bool noWindow = commandLine.isSet(QStringLiteral("headless"));
     std::unique_ptr<QCoreApplication> app;
     if (noWindow)
         app = std::make_unique<QCoreApplication>(argc, argv);
