@@ -6,6 +6,7 @@
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
+#include "platform/qttranslations.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
     Fonts::registerSubstitutions();
+    QtTranslations::install();
 
     SystemClock clock;
     SystemTone tone;
