@@ -11,11 +11,11 @@
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #if defined(KOVANTI_WINDOWS_COM)
 #include "platform/win/qtcomlink.h"
@@ -33,10 +33,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
-    QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/kovanti-%1.png").arg(size));
-    QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
     Fonts::registerSubstitutions();
     QtTranslations::install();
@@ -53,6 +49,7 @@ int main(int argc, char *argv[])
     SystemEchoLinkFactory echoFactory;
 
     MainWindow window(settings, schedule, clock, tone);
+    installProgramIcon(window);
     window.setFileDialog(fileDialog);
     TimeWindowHolder timeWindow(window.timeSetHost());
     window.setTimeWindow(timeWindow);
