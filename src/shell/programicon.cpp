@@ -9,9 +9,8 @@
 
 namespace
 {
-QIcon iconOfSizes(std::initializer_list<int> sizes)
+QIcon withSizes(QIcon icon, std::initializer_list<int> sizes)
 {
-    QIcon icon;
     for (int size : sizes)
         icon.addFile(QStringLiteral(":/icons/kovanti-%1.png").arg(size));
     return icon;
@@ -29,7 +28,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                QApplication::setWindowIcon(iconOfSizes({ 16, 32, 48, 64, 128, 256 }));
+                QApplication::setWindowIcon(withSizes(QApplication::windowIcon(), { 64, 128, 256 }));
                 deleteLater();
             });
         }
@@ -40,6 +39,6 @@ protected:
 
 void installProgramIcon(QWidget &mainWindow)
 {
-    QApplication::setWindowIcon(iconOfSizes({ 16, 32, 48 }));
+    QApplication::setWindowIcon(withSizes(QIcon(), { 16, 32, 48 }));
     mainWindow.installEventFilter(new AfterFirstPaint(&mainWindow));
 }
