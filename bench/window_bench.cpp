@@ -392,7 +392,11 @@ private:
     }
 
     // A stale lock of the previous run would be taken over, but a real start finds none.
-    void clearLock() const { fs::remove(m_scratch / "run" / "kovanti.lock"); }
+    void clearLock() const
+    {
+        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"))
+            fs::remove(fs::path(runtime) / "kovanti.lock");
+    }
 
     // CPU ms from the kernel's counters and from the process's clock.
     std::optional<std::pair<double, double>> cpuOver(Child &child, std::chrono::seconds window)
@@ -440,6 +444,31 @@ double column(const std::vector<Startup> &runs, double Startup::*field)
     return median(values);
 }
 
+// A private folder in /dev/shm (memory) for the length of the run; the fallback where there
+// is none.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const fs::path &fallback)
+    {
+        char memory[] = "/dev/shm/kovanti-bench-run.XXXXXX";
+        if (mkdtemp(memory)) {
+            m_path = memory;
+        } else {
+            m_path = fallback;
+            fs::create_directories(m_path);
+        }
+        fs::permissions(m_path, fs::perms::owner_all);
+    }
+    ~RuntimeFolder() { fs::remove_all(m_path); }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+    const fs::path &path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
 void printStartup(
     const std::vector<Startup> &kovanti, const std::vector<Startup> &bare, const std::vector<Startup> &floor)
 {
@@ -471,11 +500,11 @@ int main(int argc, char *argv[])
     const Program floor { copyInto(argv[3], scratch / "floor"), "Text floor", {} };
     Program kovanti { copyInto(argv[1], kovantiFolder), "KVT ", settingsText(kovantiFolder, "00:03:00") };
 
-    // Our own runtime folder keeps the instance lock apart from any other run of the program.
-    const fs::path runtime = scratch / "run";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // Our own runtime folder keeps the instance lock apart from any other run of the program. It
+    // lies in memory, as a desktop's /run/user/UID does: the lock is synced to its disk when
+    // taken, which on a disk folder would add the disk's latency to every start.
+    const RuntimeFolder runtime(scratch / "run");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
 
     PaintWatch watch;
