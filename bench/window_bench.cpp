@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, memory and CPU of the whole kovanti process in a real X session, beside a bare
-// Qt main window. The first paint is seen from outside: the DAMAGE extension reports the first
-// drawing into the program's main window, so the program needs no flag or hook of its own.
+// Qt main window and beside the text floor, a window that draws the same texts in the same faces. The first
+// paint is seen from outside: the DAMAGE extension reports the first drawing into the program's main window,
+// so the program needs no flag or hook of its own.
 //
-//   window_bench KOVANTI BARE SCRATCH
+//   window_bench KOVANTI BARE FLOOR SCRATCH
 //
 // DISPLAY and DBUS_SESSION_BUS_ADDRESS come from the caller (xvfb-run, dbus-run-session), and
 // the bus must be able to start the station simulator. BENCH_CPU_SECONDS shortens the two CPU
@@ -36,7 +37,7 @@ using namespace std::chrono_literals;
 
 namespace
 {
-constexpr int StartupPairs = 15;
+constexpr int StartupRounds = 15;
 constexpr auto PaintTimeout = 15s;
 // Lets the allocations that follow the first paint land before the peak is read.
 constexpr auto SettleAfterPaint = 300ms;
@@ -391,7 +392,11 @@ private:
     }
 
     // A stale lock of the previous run would be taken over, but a real start finds none.
-    void clearLock() const { fs::remove(m_scratch / "run" / "kovanti.lock"); }
+    void clearLock() const
+    {
+        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"))
+            fs::remove(fs::path(runtime) / "kovanti.lock");
+    }
 
     // CPU ms from the kernel's counters and from the process's clock.
     std::optional<std::pair<double, double>> cpuOver(Child &child, std::chrono::seconds window)
@@ -431,43 +436,75 @@ fs::path copyInto(const fs::path &executable, const fs::path &folder)
     return copy;
 }
 
-void printStartup(const std::vector<Startup> &kovanti, const std::vector<Startup> &bare)
+double column(const std::vector<Startup> &runs, double Startup::*field)
 {
-    const auto column = [](const std::vector<Startup> &runs, double Startup::*field) {
-        std::vector<double> values;
-        for (const Startup &run : runs)
-            values.push_back(run.*field);
-        return median(values);
-    };
+    std::vector<double> values;
+    for (const Startup &run : runs)
+        values.push_back(run.*field);
+    return median(values);
+}
+
+// A private folder in /dev/shm (memory) for the length of the run; the fallback where there
+// is none.
+class RuntimeFolder
+{
+public:
+    explicit RuntimeFolder(const fs::path &fallback)
+    {
+        char memory[] = "/dev/shm/kovanti-bench-run.XXXXXX";
+        if (mkdtemp(memory)) {
+            m_path = memory;
+        } else {
+            m_path = fallback;
+            fs::create_directories(m_path);
+        }
+        fs::permissions(m_path, fs::perms::owner_all);
+    }
+    ~RuntimeFolder() { fs::remove_all(m_path); }
+    RuntimeFolder(const RuntimeFolder &) = delete;
+    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+    const fs::path &path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+void printStartup(
+    const std::vector<Startup> &kovanti, const std::vector<Startup> &bare, const std::vector<Startup> &floor)
+{
     const double ms = column(kovanti, &Startup::ms);
     const double mib = column(kovanti, &Startup::peakMiB);
-    std::printf("# startup: medians of %zu paired runs, the simulator already running; bare Qt main window: "
-                "%.1f ms, %.1f MiB\n",
-        kovanti.size(), column(bare, &Startup::ms), column(bare, &Startup::peakMiB));
+    std::printf("# startup: medians of %zu runs each, the simulator already running; bare Qt main window: "
+                "%.1f ms, %.1f MiB; text floor: %.1f ms, %.1f MiB\n",
+        kovanti.size(), column(bare, &Startup::ms), column(bare, &Startup::peakMiB),
+        column(floor, &Startup::ms), column(floor, &Startup::peakMiB));
     std::printf("startup_ms: %.1f ms\n", ms);
     std::printf("startup_ratio: %.2f x\n", ms / column(bare, &Startup::ms));
+    std::printf("startup_ratio_text_floor: %.2f x\n", ms / column(floor, &Startup::ms));
     std::printf("rss_mib: %.1f MiB\n", mib);
     std::printf("rss_ratio: %.2f x\n", mib / column(bare, &Startup::peakMiB));
+    std::printf("rss_ratio_text_floor: %.2f x\n", mib / column(floor, &Startup::peakMiB));
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s KOVANTI BARE SCRATCH\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s KOVANTI BARE FLOOR SCRATCH\n", argv[0]);
         return 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const fs::path scratch = argv[3];
+    const fs::path scratch = argv[4];
     const fs::path kovantiFolder = scratch / "kovanti";
     const Program bare { copyInto(argv[2], scratch / "bare"), "Bare Qt", {} };
+    const Program floor { copyInto(argv[3], scratch / "floor"), "Text floor", {} };
     Program kovanti { copyInto(argv[1], kovantiFolder), "KVT ", settingsText(kovantiFolder, "00:03:00") };
 
-    // Our own runtime folder keeps the instance lock apart from any other run of the program.
-    const fs::path runtime = scratch / "run";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // Our own runtime folder keeps the instance lock apart from any other run of the program. It
+    // lies in memory, as a desktop's /run/user/UID does: the lock is synced to its disk when
+    // taken, which on a disk folder would add the disk's latency to every start.
+    const RuntimeFolder runtime(scratch / "run");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     unsetenv("QT_QPA_PLATFORM");
 
     PaintWatch watch;
@@ -481,27 +518,25 @@ int main(int argc, char *argv[])
 
     Bench bench(watch, scratch);
     // The first runs warm the file cache; a program that does not start here will not later.
-    if (!bench.startup(kovanti) || !bench.startup(bare)) {
+    if (!bench.startup(kovanti) || !bench.startup(bare) || !bench.startup(floor)) {
         std::printf("# startup: no first paint; start-up, memory and CPU figures skipped\n");
         return 0;
     }
-    std::vector<Startup> kovantiRuns;
-    std::vector<Startup> bareRuns;
-    for (int pair = 0; pair < StartupPairs; ++pair) {
-        // Alternating the order keeps a drift of the machine out of the ratio.
-        const bool kovantiFirst = pair % 2 == 0;
-        const auto first = bench.startup(kovantiFirst ? kovanti : bare);
-        const auto second = bench.startup(kovantiFirst ? bare : kovanti);
-        if (!first || !second)
-            break;
-        kovantiRuns.push_back(kovantiFirst ? *first : *second);
-        bareRuns.push_back(kovantiFirst ? *second : *first);
+    const Program *programs[] = { &kovanti, &bare, &floor };
+    std::vector<Startup> runs[3];
+    for (int round = 0; round < StartupRounds; ++round) {
+        // Rotating the order keeps a drift of the machine out of the ratios.
+        for (int i = 0; i < 3; ++i) {
+            const int which = (round + i) % 3;
+            const auto run = bench.startup(*programs[which]);
+            if (!run) {
+                std::printf("# startup: a run failed; start-up, memory and CPU figures skipped\n");
+                return 0;
+            }
+            runs[which].push_back(*run);
+        }
     }
-    if (kovantiRuns.size() != StartupPairs) {
-        std::printf("# startup: a run failed; start-up, memory and CPU figures skipped\n");
-        return 0;
-    }
-    printStartup(kovantiRuns, bareRuns);
+    printStartup(runs[0], runs[1], runs[2]);
 
     const char *seconds = std::getenv("BENCH_CPU_SECONDS");
     const std::chrono::seconds window(seconds ? std::max(1, std::atoi(seconds)) : 60);

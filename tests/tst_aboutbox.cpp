@@ -165,6 +165,32 @@ private Q_SLOTS:
         QVERIFY(!f.box());
         QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
     }
+
+    // Each text drawn in the box's own face fits the label it stands in; a cut text shows
+    // only part of the program's description.
+    void everyLabelTextFits_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name :
+            { "lblTitle", "lblVersion", "lblDescription", "readme", "lblDisclaimer", "Thanks", "copyright" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void everyLabelTextFits()
+    {
+        QFETCH(QString, name);
+        Fixture f;
+        AboutBox *box = f.openByMenu();
+        auto *label = box->findChild<QLabel *>(name);
+        QVERIFY(label);
+        QCOMPARE(label->font().family(), Fonts::PGothic);
+        const QFontMetrics metrics(label->font());
+        const QString text = label->text();
+        QVERIFY2(metrics.horizontalAdvance(text) <= label->width(),
+            qPrintable(QStringLiteral("%1 px of text in %2 px")
+                           .arg(metrics.horizontalAdvance(text))
+                           .arg(label->width())));
+        QVERIFY(metrics.height() <= label->height());
+    }
 };
 
 QTEST_MAIN(TestAboutBox)

@@ -213,6 +213,42 @@ private Q_SLOTS:
         QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
     }
 
+    // The settings file gets back what it gave while the window keeps it, to the pixel, even
+    // where twips fall between pixels; the compact height of manual mode is never stored.
+    void storedPlacement_data()
+    {
+        QTest::addColumn<QRect>("given");
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("multiples of 15") << QRect(150, 150, 6000, 8010) << false;
+        QTest::newRow("between pixels") << QRect(100, 100, 5640, 8460) << false;
+        QTest::newRow("manual mode, compact") << QRect(150, 150, 6000, 8010) << true;
+        QTest::newRow("manual mode, between pixels") << QRect(100, 100, 5640, 8461) << true;
+    }
+    void storedPlacement()
+    {
+        QFETCH(QRect, given);
+        QFETCH(bool, manual);
+        Fixture f;
+        f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
+        if (manual) {
+            f.window.engine().state().ManualMode = true;
+            f.window.ApplyManualLayout();
+            QTRY_COMPARE(f.window.frameGeometry().height(), 1800 / 15);
+        }
+        QCOMPARE(f.window.placementTwips(),
+            (WindowPlacement { given.x(), given.y(), given.width(), given.height() }));
+    }
+
+    // A size the operator gives the window is stored as the window has it, in both modes.
+    void resizedWindowStoresItsSize()
+    {
+        Fixture f;
+        f.window.engine().state().ManualMode = true;
+        f.window.ApplyManualLayout();
+        f.window.resize(6300 / 15, 3300 / 15);
+        QTRY_COMPARE(f.window.placementTwips(), (WindowPlacement { 100, 100, 6300, 3300 }));
+    }
+
     void stampTogglesMoveFocusToInput()
     {
         Fixture f;

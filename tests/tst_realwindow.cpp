@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +59,107 @@ bool typeInto(const QString &window, const QStringList &keys)
     }
     return true;
 }
+
+// A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
+// that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
+// window to check, then chooses Exit and waits for the end.
+void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check)
+{
+    QProcess kovanti;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    kovanti.setProcessEnvironment(environment);
+    kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti")); // no EchoLink folder: the question comes
+    QVERIFY(kovanti.waitForStarted());
+    const auto stop = qScopeGuard([&] {
+        kovanti.kill();
+        kovanti.waitForFinished();
+    });
+    for (int i = 0; i < okBoxes; ++i) {
+        const QString box = findWindow(QStringLiteral("^Kovanti$"));
+        QVERIFY2(!box.isEmpty(), "no box with the settings file's name");
+        QVERIFY(typeInto(box, { QStringLiteral("Return") }));
+        QTRY_VERIFY(xdotool({ "search", "--onlyvisible", "--name", "^Kovanti$" }) != box);
+    }
+    const QString question = findWindow(QStringLiteral("^Kovanti$"));
+    QVERIFY2(!question.isEmpty(), "no \"Manual mode ?\" box");
+    QVERIFY(typeInto(question, { QStringLiteral("y") }));
+    const QString window = findWindow(QStringLiteral("^KVT Ver"));
+    QVERIFY2(!window.isEmpty(), "no main window");
+    QTest::qWait(1500); // the window manager has framed the window and the placement is applied again
+    check(window);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
+    QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
+        "Exit did not end the program");
+    QCOMPARE(kovanti.exitCode(), 0);
+}
+
+// The numbers of a line such as "Geometry: 400x120" or "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 23, 4".
+QList<int> numbersIn(const QString &text)
+{
+    QList<int> numbers;
+    QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("\\d+")).globalMatch(text);
+    while (it.hasNext())
+        numbers << it.next().captured().toInt();
+    return numbers;
+}
+
+// What an X11 tool of x11-utils prints about a window.
+QString x11Tool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(WaitMs);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window's outer place and size in pixels, frame included, as the window manager has it.
+// (xdotool's getwindowgeometry adds the frame to the place a second time; xwininfo does not.)
+QRect outerPixels(const QString &window)
+{
+    // left, right, top, bottom
+    const QList<int> frame = numbersIn(
+        x11Tool(QStringLiteral("xprop"), { "-id", window, "_NET_FRAME_EXTENTS" }).section('=', 1));
+    const QString info = x11Tool(QStringLiteral("xwininfo"), { "-id", window });
+    const auto field = [&info](const char *name) {
+        const QRegularExpression line(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
+        return line.match(info).captured(1).toInt();
+    };
+    if (frame.size() != 4)
+        return {};
+    return { field("Absolute upper-left X") - frame[0], field("Absolute upper-left Y") - frame[2],
+        field("Width") + frame[0] + frame[1], field("Height") + frame[2] + frame[3] };
+}
+
+// openbox on this display for the life of the object.
+class WindowManager
+{
+public:
+    WindowManager()
+    {
+        m_process.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        m_process.waitForStarted();
+    }
+    ~WindowManager()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    bool running()
+    {
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), { "-root", "_NET_SUPPORTING_WM_CHECK" });
+        xprop.waitForFinished(WaitMs);
+        return m_process.state() == QProcess::Running && xprop.readAllStandardOutput().contains("window id");
+    }
+
+private:
+    QProcess m_process;
+};
 } // namespace
 
 class TestRealWindow : public QObject
@@ -107,9 +209,56 @@ private Q_SLOTS:
         QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
         QCOMPARE(kovanti.exitCode(), 0);
 
-        lines[9] = QStringLiteral("Position= 150, 150, 6000, 1800");
+        // The compact height is the mode's, not a setting: the file keeps the normal height.
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("Logs"))); // no daily-log folder in manual mode
+    }
+
+    // Under a window manager the designed size is the outer size, frame included: a first start
+    // without kvt.ini opens at 100, 100, 5640 wide and saves the designed placement, which the
+    // next start keeps.
+    void firstStartUnderWindowManagerKeepsDesignedPlacement()
+    {
+        WindowManager openbox;
+        QTRY_VERIFY_WITH_TIMEOUT(openbox.running(), 10000);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        const auto compactAtDesignedPlace = [](const QString &window) {
+            // 100, 100, 5640 wide and, in manual mode, 1800 high, at 15 twips a pixel.
+            QCOMPARE(outerPixels(window), QRect(7, 7, 376, 120));
+        };
+
+        runManualMode(folder, 1, compactAtDesignedPlace);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray first = Ini::read(folder + QStringLiteral("kvt.ini"));
+        QCOMPARE(first.split('\n').value(9), QByteArray("Position= 100, 100, 5640, 8460\r"));
+
+        runManualMode(folder, 0, compactAtDesignedPlace);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), first);
+    }
+
+    // The compact height is the mode's: a file that manual mode saved is read back without
+    // complaint, and every setting survives one run after another.
+    void manualModeKeepsEverySettingRunAfterRun()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        QStringList lines = Ini::goodLines(folder);
+        lines[0] = QStringLiteral("Timer=00:05:00");
+        lines[1] = QStringLiteral("FontSize=12");
+        lines[5] = QStringLiteral("Alarm=1");
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
+        for (int run = 0; run < 2; ++run) {
+            runManualMode(folder, 0, [](const QString &) {});
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
+        }
     }
 
     // With EchoLink's folder there no question comes; without a bus EchoLink cannot be made, so

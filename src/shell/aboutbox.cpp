@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/aboutbox.h"
 
+#include "platform/fonts.h"
 #include "platform/twips.h"
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
@@ -62,6 +63,9 @@ AboutBox::AboutBox(MainWindow &owner)
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Version Info."));
+    // The box's default face is the one the windows are designed in, as in the other dialogs:
+    // the labels are sized for its metrics.
+    setFont(Fonts::pGothic(9));
     setFixedSize(Twips::size(4440, 2595));
 
     picIcon = label(this, "picIcon", 120, 240, 540, 540);

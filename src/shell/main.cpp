@@ -7,16 +7,17 @@
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
+#include "platform/qttranslations.h"
 #include "platform/quitsignals.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
 #include "shell/mainwindow.h"
+#include "shell/programicon.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #if defined(KOVANTI_WINDOWS_COM)
 #include "platform/win/qtcomlink.h"
@@ -38,12 +39,9 @@ int main(int argc, char *argv[])
         return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
-    QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/kovanti-%1.png").arg(size));
-    QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
     Fonts::registerSubstitutions();
+    QtTranslations::install();
 
     SystemClock clock;
     SystemTone tone;
@@ -57,6 +55,7 @@ int main(int argc, char *argv[])
     SystemEchoLinkFactory echoFactory;
 
     MainWindow window(settings, schedule, clock, tone);
+    installProgramIcon(window);
     window.setFileDialog(fileDialog);
     TimeWindowHolder timeWindow(window.timeSetHost());
     window.setTimeWindow(timeWindow);

@@ -21,6 +21,7 @@
 #include "shell/startbutton.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -33,6 +34,17 @@ namespace
 using FormWidgets::named;
 using FormWidgets::place;
 constexpr int TickMs = 500;
+// The designed outer placement, the one the default settings file holds.
+const QRect DesignedPlacement(100, 100, 5640, 8460);
+// Below this height a manual-mode window has its compact height (the resize rule's bound).
+constexpr int CompactBelow = 3000;
+
+// Wayland keeps the places of windows to the compositor: a client never learns where its
+// window stands, and Qt reports a made-up place there.
+bool windowSystemTellsPlace()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
@@ -79,13 +91,13 @@ MainWindow::MainWindow(
     setWindowTitle(MessageBox::ProgramTitle);
     m_client = new ClientArea(this);
     setCentralWidget(m_client);
-    // The designed outer size, the one the default settings file holds.
-    resize(Twips::size(5640, 8460));
 
     buildTimerDisplay();
     buildChatRow();
     buildMenus();
     setTabOrder();
+    setPlacementTwips({ DesignedPlacement.x(), DesignedPlacement.y(), DesignedPlacement.width(),
+        DesignedPlacement.height() });
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -370,8 +382,17 @@ void MainWindow::setOuterTwips(const QRect &outer)
     if (!isVisible())
         m_placementBeforeFrame = outer;
     const QSize extra = frameExtraTwips();
-    move(Twips::point(outer.left(), outer.top()));
-    resize(Twips::size(outer.width() - extra.width(), outer.height() - extra.height()));
+    const QPoint place = Twips::point(outer.left(), outer.top());
+    const QSize inner = Twips::size(outer.width() - extra.width(), outer.height() - extra.height());
+    if (extra.isNull()) {
+        // Unframed, the window manager puts the frame's corner where the window is moved to.
+        move(place);
+        resize(inner);
+    } else {
+        // Framed, the inner area is placed inside the known frame: moving the frame itself
+        // again would have X11 window managers add the frame to the place a second time.
+        setGeometry(QRect(place + (geometry().topLeft() - frameGeometry().topLeft()), inner));
+    }
     applyResizeRule();
 }
 
@@ -433,9 +454,23 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// What the settings file stores: the outer placement the operator gave the window. Where the
+// window system keeps the place to itself, the place last read or set is kept; the compact
+// height of manual mode is a mode, so the normal window's height is stored instead.
 WindowPlacement MainWindow::placementTwips() const
 {
-    const QRect outer = outerTwips();
+    // Pixels hold only every 15th twip at 96 DPI: a value the window still has, to the pixel,
+    // is stored as it was given, so that a file reads back unchanged.
+    const auto kept = [](int given, int pixels) {
+        return Twips::toPixels(given) == pixels ? given : Twips::fromPixels(pixels);
+    };
+    const QRect frame = frameGeometry();
+    QRect outer(kept(m_placement.x(), frame.x()), kept(m_placement.y(), frame.y()),
+        kept(m_placement.width(), frame.width()), kept(m_placement.height(), frame.height()));
+    if (!windowSystemTellsPlace())
+        outer.moveTopLeft(m_placement.topLeft());
+    if (m_engine.state().ManualMode && outer.height() < CompactBelow)
+        outer.setHeight(m_placement.height());
     return { outer.x(), outer.y(), outer.width(), outer.height() };
 }
 
@@ -444,8 +479,8 @@ WindowPlacement MainWindow::placementTwips() const
 void MainWindow::setPlacementTwips(const WindowPlacement &placement)
 {
     const auto cut = [](int32_t value) { return std::clamp(value, -(1 << 24), 1 << 24); };
-    setOuterTwips(
-        QRect(cut(placement.left), cut(placement.top), cut(placement.width), cut(placement.height)));
+    m_placement = QRect(cut(placement.left), cut(placement.top), cut(placement.width), cut(placement.height));
+    setOuterTwips(m_placement);
 }
 
 bool MainWindow::isChkDateChecked() const

@@ -74,7 +74,9 @@ public:
     // mnuTSet opens the time-window dialog that timeWindow holds.
     void setTimeWindow(TimeWindowHolder &timeWindow);
 
-    // The settings file's view of the window: its outer placement and the stamp toggles.
+    // The settings file's view of the window: its outer placement and the stamp toggles. What
+    // is stored keeps the place last set where the window system does not tell it (Wayland),
+    // and in manual mode the normal window's height instead of the compact one.
     WindowPlacement placementTwips() const override;
     void setPlacementTwips(const WindowPlacement &placement) override;
     bool isChkDateChecked() const override;
@@ -140,4 +142,6 @@ private:
     ClientArea *m_client;
     bool m_firstShow = true;
     std::optional<QRect> m_placementBeforeFrame;
+    // The outer placement last read from the settings file (or the designed one), in twips.
+    QRect m_placement;
 };
