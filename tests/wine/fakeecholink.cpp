@@ -2,7 +2,7 @@
 // A stand-in for EchoLink: a local COM server with one application object, described by our own
 // type library. It accepts a call only with the kind its type information gives and writes down
 // what it was asked. Tests drive it through its control object: raise events, read the record,
-// make it hang or crash.
+// make it hang or crash, or have an object give no type information, as a server may.
 #include "echolink.h"
 #include "fakecontrol.h"
 
@@ -71,14 +71,17 @@ public:
         m_dispatchInfo->GetRefTypeInfo(vtable, &m_interfaceInfo);
     }
 
+    void showTypeInfo(bool shown) { m_typeInfoShown = shown; }
+
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
     {
-        *count = 1;
+        *count = m_typeInfoShown ? 1 : 0;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo **info) override
     {
-        if (index != 0)
+        *info = nullptr;
+        if (index != 0 || !m_typeInfoShown)
             return DISP_E_BADINDEX;
         return m_dispatchInfo.CopyTo(info);
     }
@@ -125,6 +128,7 @@ private:
 
     ComPtr<ITypeInfo> m_dispatchInfo;
     ComPtr<ITypeInfo> m_interfaceInfo;
+    bool m_typeInfoShown = true;
 };
 
 class LocalStation final : public Automation<ILocalStation>
@@ -331,6 +335,8 @@ private:
 
 App g_app;
 
+void keepAlive();
+
 const VARIANT &argument(const DISPPARAMS *params, UINT position)
 {
     return params->rgvarg[params->cArgs - 1 - position];
@@ -362,6 +368,7 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(
         DISPID id, REFIID, LCID, WORD, DISPPARAMS *params, VARIANT *result, EXCEPINFO *, UINT *) override
     {
+        keepAlive();
         switch (id) {
         case TakeLogId: {
             std::wstring text;
@@ -389,6 +396,21 @@ public:
         case CrashId:
             TerminateProcess(GetCurrentProcess(), 3);
             return S_OK;
+        case ShowTypeInfoId: {
+            const bool shown = V_BOOL(&argument(params, 1)) != VARIANT_FALSE;
+            if (V_I4(&argument(params, 0)) == StationObject)
+                g_station.showTypeInfo(shown);
+            else
+                g_app.showTypeInfo(shown);
+            return S_OK;
+        }
+        case FireByReferenceId: {
+            VARIANT_BOOL flag = V_BOOL(&argument(params, 1));
+            VARIANT byReference;
+            V_VT(&byReference) = VT_BYREF | VT_BOOL;
+            V_BOOLREF(&byReference) = &flag;
+            return g_app.events().fire(V_I4(&argument(params, 0)), &byReference);
+        }
         case SinkCountId:
             V_VT(result) = VT_I4;
             V_I4(result) = LONG(g_app.events().sinkCount());
@@ -400,6 +422,14 @@ public:
 };
 
 Control g_control;
+
+// The server ends by itself three minutes after the last control call, so that a test stopped
+// on its timeout leaves nothing running.
+UINT_PTR g_lifeTimer = 0;
+void keepAlive()
+{
+    g_lifeTimer = SetTimer(nullptr, g_lifeTimer, 180000, nullptr);
+}
 
 class Factory final : public Static<IClassFactory>
 {
@@ -459,9 +489,7 @@ int main()
             FakeControlClass, &controlFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &controlCookie)))
         return 3;
 
-    // Runs until the test's Wine session ends, and ends by itself after three minutes so that
-    // a test stopped on its timeout leaves nothing running.
-    SetTimer(nullptr, 0, 180000, nullptr);
+    keepAlive();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && !message.hwnd)
