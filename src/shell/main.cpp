@@ -17,6 +17,7 @@
 #include <QIcon>
 
 #if defined(KOVANTI_WINDOWS_COM)
+#include "platform/win/bundledfonts.h"
 #include "platform/win/qtcomlink.h"
 #include "platform/wintone.h"
 using SystemEchoLinkFactory = ComEchoLinkFactory;
@@ -37,6 +38,9 @@ int main(int argc, char *argv[])
         icon.addFile(QStringLiteral(":/icons/kovanti-%1.png").arg(size));
     QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
+#if defined(KOVANTI_WINDOWS_COM)
+    addBundledFonts();
+#endif
     Fonts::registerSubstitutions();
 
     SystemClock clock;
