@@ -4,7 +4,7 @@ BUILD ?= build
 SANITIZE_BUILD ?= build-asan
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots clean
+.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots windows clean
 
 setup:
 	@scripts/setup
@@ -17,7 +17,8 @@ run: build
 	@scripts/run-kovanti $(BUILD)
 
 # Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+# The Windows program is built first: its tests run it under Wine.
+test: build windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 
@@ -29,6 +30,13 @@ build-sanitize: setup
 test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
+
+# The Windows program, cross-built against a Qt for Windows that the first run builds into
+# ~/.cache/kovanti: $(WINDOWS_BUILD)/Kovanti, a folder that runs as it is, and its installer
+# $(WINDOWS_BUILD)/Kovanti-<version>-setup.exe.
+WINDOWS_BUILD ?= build-windows
+windows: setup
+	@scripts/build-windows $(WINDOWS_BUILD)
 
 # The Debian package, $(BUILD)/kovanti_<version>_amd64.deb.
 package: build
@@ -52,4 +60,4 @@ fuzz: setup
 	@scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

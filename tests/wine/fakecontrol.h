@@ -18,6 +18,7 @@ enum FakeControlId : DISPID {
     SinkCountId, // () -> int: sinks connected
     ShowTypeInfoId, // (FakeObject, bool): whether the object answers GetTypeInfo; at first both do
     FireByReferenceId, // (dispatch id, bool): raises the event with the flag passed by reference
+    ShowWindowId, // (): opens a window that shows the call sign and the record
 };
 
 enum FakeObject : int { AppObject = 0, StationObject = 1 };

@@ -26,9 +26,39 @@ DWORD g_hangMs = 0; // the next call to the application or the station waits thi
 // The kind of the dispatch call being served, for the record.
 std::wstring g_callKind = L"vtable";
 
+// A window that shows the call sign and what callers did, once a test asks for it; it is
+// only there to be seen, in screenshots.
+HWND g_window = nullptr;
+HWND g_windowText = nullptr;
+std::vector<std::wstring> g_shownLines;
+
+void refreshWindow()
+{
+    if (!g_windowText)
+        return;
+    std::wstring text = L"Station: " + g_callsign + L"\r\n\r\n";
+    const size_t first = g_shownLines.size() > 14 ? g_shownLines.size() - 14 : 0;
+    for (size_t i = first; i < g_shownLines.size(); ++i)
+        text += g_shownLines[i] + L"\r\n";
+    SetWindowTextW(g_windowText, text.c_str());
+}
+
+void showWindow()
+{
+    if (g_window)
+        return;
+    g_window = CreateWindowExW(0, L"STATIC", L"EchoLink (fake)", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 460, 100,
+        420, 330, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_windowText = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 8, 8,
+        390, 270, g_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    refreshWindow();
+}
+
 void record(const std::wstring &line)
 {
     g_log.push_back(line);
+    g_shownLines.push_back(line);
+    refreshWindow();
 }
 
 std::wstring flagText(VARIANT_BOOL value)
@@ -382,12 +412,17 @@ public:
         case SetCallsignId: {
             const BSTR text = V_BSTR(&argument(params, 0));
             g_callsign.assign(text, SysStringLen(text));
+            refreshWindow();
             return S_OK;
         }
         case SetAdviseModeId:
             g_adviseMode = AdviseMode(V_I4(&argument(params, 0)));
             return S_OK;
         case FireId:
+            if (params->cArgs > 1 && V_VT(&params->rgvarg[0]) == VT_BSTR) {
+                g_shownLines.push_back(L"Chat from EchoLink: " + std::wstring(V_BSTR(&params->rgvarg[0])));
+                refreshWindow();
+            }
             return g_app.events().fire(
                 V_I4(&argument(params, 0)), params->cArgs > 1 ? &params->rgvarg[0] : nullptr);
         case HangId:
@@ -411,6 +446,9 @@ public:
             V_BOOLREF(&byReference) = &flag;
             return g_app.events().fire(V_I4(&argument(params, 0)), &byReference);
         }
+        case ShowWindowId:
+            showWindow();
+            return S_OK;
         case SinkCountId:
             V_VT(result) = VT_I4;
             V_I4(result) = LONG(g_app.events().sinkCount());
