@@ -2,9 +2,9 @@
 ; Kovanti's installer: the program folder into "C:\Program Files\Kovanti", a Start-menu entry,
 ; and an uninstaller registered with the system. Runs silently with /S.
 ; makensis -DVERSION=... -DOUTFILE=... -DFILES=<folder with install-files.nsh> -DICON=... kovanti.nsi
-Unicode true
+; A 64-bit installer for the 64-bit program: it sees the 64-bit registry and program-files folder.
+Target amd64-unicode
 SetCompressor /SOLID lzma
-!include "x64.nsh"
 
 Name "Kovanti ${VERSION}"
 OutFile "${OUTFILE}"
@@ -23,14 +23,6 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "Kovanti needs 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
-
 Section "Kovanti"
   SetShellVarContext all
   !include "${FILES}/install-files.nsh"
@@ -47,10 +39,6 @@ Section "Kovanti"
   WriteRegDWORD HKLM "${UninstallKey}" "NoModify" 1
   WriteRegDWORD HKLM "${UninstallKey}" "NoRepair" 1
 SectionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 ; Takes away what the installer put down; the settings and logs a user kept here stay.
 Section "Uninstall"

@@ -9,6 +9,8 @@
 //   fire-byref EVENT-ID on|off
 //   chat TEXT                raises ChatTextReceived
 //   show                     opens the fake's window
+//   type TEXT                types into the window that has the keyboard, as an input method
+//                            does (needs no fake)
 #include "fakecontrol.h"
 
 #include <shellapi.h>
@@ -94,6 +96,22 @@ HRESULT run(IDispatch *control, const std::vector<std::wstring> &args, VARIANT *
 }
 } // namespace
 
+// Each character as a key of its own, the way an input method hands text to a program.
+int typeText(const std::wstring &text)
+{
+    std::vector<INPUT> keys;
+    for (wchar_t c : text) {
+        for (DWORD up : { DWORD(0), DWORD(KEYEVENTF_KEYUP) }) {
+            INPUT key {};
+            key.type = INPUT_KEYBOARD;
+            key.ki.wScan = c;
+            key.ki.dwFlags = KEYEVENTF_UNICODE | up;
+            keys.push_back(key);
+        }
+    }
+    return SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
+}
+
 int main()
 {
     int count = 0;
@@ -104,6 +122,8 @@ int main()
     }
     const std::vector<std::wstring> args(argv + 1, argv + count);
     LocalFree(argv);
+    if (args[0] == L"type")
+        return args.size() > 1 ? typeText(args[1]) : 2;
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 1;
     ComPtr<IDispatch> control;

@@ -29,7 +29,7 @@ std::wstring g_callKind = L"vtable";
 // A window that shows the call sign and what callers did, once a test asks for it; it is
 // only there to be seen, in screenshots.
 HWND g_window = nullptr;
-HWND g_windowText = nullptr;
+HWND g_windowText = nullptr; // the window is its own text
 std::vector<std::wstring> g_shownLines;
 
 void refreshWindow()
@@ -47,10 +47,10 @@ void showWindow()
 {
     if (g_window)
         return;
-    g_window = CreateWindowExW(0, L"STATIC", L"EchoLink (fake)", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 460, 100,
-        420, 330, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    g_windowText = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 8, 8,
-        390, 270, g_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    g_window = CreateWindowExW(0, L"EDIT", L"EchoLink (fake)",
+        WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 850, 230, 400, 330, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    g_windowText = g_window;
     refreshWindow();
 }
 
