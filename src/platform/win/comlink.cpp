@@ -105,12 +105,15 @@ ComPtr<ITypeLib> registeredLibrary()
     if (SUCCEEDED(LoadRegTypeLib(EchoLinkLibrary, 1, 8, LOCALE_NEUTRAL, &library)))
         return library;
     library.Reset();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, EchoLinkLibrary32, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key)
+        != ERROR_SUCCESS)
+        return library;
     wchar_t path[MAX_PATH] = {};
-    DWORD size = sizeof(path) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, EchoLinkLibrary32, nullptr, RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY,
-            nullptr, path, &size)
-            != ERROR_SUCCESS
-        || FAILED(LoadTypeLibEx(path, REGKIND_NONE, &library)))
+    DWORD size = sizeof(path);
+    const LSTATUS read = RegGetValueW(key, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, path, &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || FAILED(LoadTypeLibEx(path, REGKIND_NONE, &library)))
         library.Reset();
     return library;
 }
