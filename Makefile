@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-asan
 PACKAGES ?= build-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots clean
+.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots windows clean
 
 setup:
 	@scripts/setup test
@@ -24,7 +24,8 @@ run:
 	@scripts/run-kovanti $(RUN_BUILD)
 
 # Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
-test: build
+# The Windows program is built first: its tests run it under Wine.
+test: build windows
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitize
 
@@ -41,6 +42,13 @@ test-sanitize: build-sanitize
 package:
 	@scripts/setup package
 	@scripts/build-package $(PACKAGES)
+
+# The Windows program, cross-built against a Qt for Windows that the first run builds into
+# ~/.cache/kovanti: $(WINDOWS_BUILD)/Kovanti, a folder that runs as it is, and its installer
+# $(WINDOWS_BUILD)/Kovanti-<version>-setup.exe.
+WINDOWS_BUILD ?= build-windows
+windows: setup
+	@scripts/build-windows $(WINDOWS_BUILD)
 
 # The README's pictures in docs/, taken from the real program under Xvfb.
 screenshots: build
@@ -61,4 +69,4 @@ fuzz: setup
 
 # Builds only: the operator's kvt.ini and Logs/ from make run live in the data folder, not here.
 clean:
-	rm -rf $(BUILD) $(RUN_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGES)
+	rm -rf $(BUILD) $(RUN_BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD) $(PACKAGES) $(WINDOWS_BUILD)

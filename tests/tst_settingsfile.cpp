@@ -429,6 +429,20 @@ private Q_SLOTS:
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
     }
 
+    // An installed program whose folder the user cannot write keeps its settings in KVTDir;
+    // reading the fixed folder there would go to the recovery at every start.
+    void readOnlyInstallFolderReadsTheCopyInKvtDir()
+    {
+        Fixture f;
+        f.folders.existing.insert(SettingsFile::DefaultFolder);
+        f.folders.readOnly.insert(SettingsFile::DefaultFolder);
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        const LoadedSettings loaded = f.file.LoadSettings();
+        QVERIFY(loaded.success);
+        QCOMPARE(f.files.reads, QStringList { f.iniPath() });
+        QVERIFY(f.files.replaced.isEmpty());
+    }
+
     void installFolderTestThatCannotBeMadeCountsAsPresent()
     {
         Fixture f;

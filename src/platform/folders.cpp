@@ -10,13 +10,6 @@
 
 namespace
 {
-// Permission bits do not tell about read-only mounts or root's rights; trying does.
-bool canCreateFilesIn(const QString &folder)
-{
-    QTemporaryFile probe(folder + QStringLiteral("/.kovanti-probe-XXXXXX"));
-    return probe.open();
-}
-
 std::filesystem::path toPath(const QString &path)
 {
 #if defined(Q_OS_WIN)
@@ -30,7 +23,7 @@ std::filesystem::path toPath(const QString &path)
 QString SystemFolders::programFolder()
 {
     const QString executableFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    if (canCreateFilesIn(executableFolder))
+    if (canCreateFiles(executableFolder))
         return executableFolder;
     // An installed program keeps its kvt.ini and Logs per user, as Windows does for a legacy
     // program's writes to its install folder.
@@ -48,6 +41,14 @@ std::optional<bool> SystemFolders::folderExists(const QString &path)
     if (error)
         return std::nullopt;
     return status.type() == std::filesystem::file_type::directory;
+}
+
+// Permission bits do not tell about read-only mounts, root's rights or Windows' access lists;
+// trying does.
+bool SystemFolders::canCreateFiles(const QString &path)
+{
+    QTemporaryFile probe(path + QStringLiteral("/.kovanti-probe-XXXXXX"));
+    return probe.open();
 }
 
 bool SystemFolders::createFolder(const QString &path)

@@ -17,6 +17,8 @@ public:
     virtual std::optional<bool> folderExists(const QString &path) = 0;
     // Creates one folder whose parent exists; false when it could not be created.
     virtual bool createFolder(const QString &path) = 0;
+    // Whether this user can create files in an existing folder.
+    virtual bool canCreateFiles(const QString &path) = 0;
 };
 
 class SystemFolders : public Folders
@@ -25,6 +27,7 @@ public:
     QString programFolder() override;
     std::optional<bool> folderExists(const QString &path) override;
     bool createFolder(const QString &path) override;
+    bool canCreateFiles(const QString &path) override;
 };
 
 // Folders that exist only in memory, for tests.
@@ -36,6 +39,7 @@ public:
     std::set<QString> untestable; // folderExists cannot answer for these
     bool creationFails = false;
     std::set<QString> created;
+    std::set<QString> readOnly; // existing folders the user cannot write to
 
     QString programFolder() override { return program; }
     std::optional<bool> folderExists(const QString &path) override
@@ -52,4 +56,5 @@ public:
         created.insert(path);
         return true;
     }
+    bool canCreateFiles(const QString &path) override { return !readOnly.count(path); }
 };

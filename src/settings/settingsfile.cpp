@@ -163,9 +163,18 @@ bool SettingsFile::DefaultFolderExists()
     return m_folders.folderExists(DefaultFolder).value_or(true);
 }
 
+// Where the fixed folder cannot be written, the settings are written to KVTDir; the copy there
+// stands in for the fixed folder's, as Windows does for a legacy program's install folder.
+QString SettingsFile::readPath()
+{
+    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder))
+        return filePath();
+    return DefaultFolder + FileName;
+}
+
 LoadedSettings SettingsFile::LoadSettings()
 {
-    const QString path = DefaultFolderExists() ? DefaultFolder + FileName : filePath();
+    const QString path = readPath();
     LoadedSettings loaded;
     int errors = 0;
     const std::optional<WindowPlacement> placement = readFile(path, loaded, errors);

@@ -74,6 +74,8 @@ public:
 
 private:
     QString filePath() const;
+    // The file read at start-up.
+    QString readPath();
     // Reads lines 1 to 13 with their effects; the placement with its corrections, or nullopt
     // when the read goes to the recovery. Each failed check adds to errors.
     std::optional<WindowPlacement> readFile(const QString &path, LoadedSettings &loaded, int &errors);

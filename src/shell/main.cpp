@@ -20,6 +20,7 @@
 #include <QApplication>
 
 #if defined(KOVANTI_WINDOWS_COM)
+#include "platform/win/bundledfonts.h"
 #include "platform/win/qtcomlink.h"
 #include "platform/wintone.h"
 using SystemEchoLinkFactory = ComEchoLinkFactory;
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));
+#if defined(KOVANTI_WINDOWS_COM)
+    addBundledFonts();
+#endif
     Fonts::registerSubstitutions();
     QtTranslations::install();
 

@@ -99,7 +99,11 @@ void Startup::SetProgramFolder()
 
 bool Startup::EchoLinkFolderExists()
 {
-    return m_folders.folderExists(EchoLinkDir).value_or(true);
+    for (const QString &folder : Paths::EchoLinkFolders) {
+        if (m_folders.folderExists(folder).value_or(true))
+            return true;
+    }
+    return false;
 }
 
 bool Startup::EnsureLogsFolder()

@@ -183,6 +183,14 @@ public:
     void setAdviseMode(AdviseMode mode) { call(SetAdviseModeId, { intValue(mode) }); }
     void fire(DISPID event) { call(FireId, { intValue(event) }); }
     void fire(DISPID event, VARIANT argument) { call(FireId, { intValue(event), argument }); }
+    void fireByReference(DISPID event, bool flag)
+    {
+        call(FireByReferenceId, { intValue(event), boolValue(flag ? VARIANT_TRUE : VARIANT_FALSE) });
+    }
+    void showTypeInfo(FakeObject object, bool shown)
+    {
+        call(ShowTypeInfoId, { intValue(object), boolValue(shown ? VARIANT_TRUE : VARIANT_FALSE) });
+    }
     void hang(int ms) { call(HangId, { intValue(ms) }); }
     void crash() { call(CrashId, {}); }
     LONG sinkCount()
@@ -355,6 +363,81 @@ void eventsArriveByDispatchId()
     CHECK_LINES(g.recorder.take(),
         { L"Closing", L"RX true", L"RX false", L"TX true", L"TX false", L"TX false", L"TX false", L"TX false",
             L"Chat " + NonAscii, L"Chat " });
+}
+
+void flagsPassedByReferenceReadLikeValues()
+{
+    FakeEchoLink &fake = *g.fake;
+    fake.fireByReference(4, true);
+    fake.fireByReference(4, false);
+    fake.fireByReference(5, true);
+    fake.fireByReference(5, false);
+    CHECK_LINES(g.recorder.take(), { L"RX true", L"RX false", L"TX true", L"TX false" });
+}
+
+// The type library's path as a 32-bit installer registers it; blanked, the library is not found.
+const wchar_t LibraryKey[]
+    = L"Software\\Classes\\TypeLib\\{4CF5B97B-A0F5-41F3-848C-6E25FAB62AD3}\\1.8\\0\\win32";
+
+std::wstring replaceLibraryPath(const std::wstring &path)
+{
+    HKEY key = nullptr;
+    wchar_t old[MAX_PATH] = {};
+    DWORD size = sizeof(old) - sizeof(wchar_t);
+    RegOpenKeyExW(HKEY_LOCAL_MACHINE, LibraryKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY, &key);
+    CHECK(key != nullptr);
+    RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE *>(old), &size);
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(path.c_str()),
+        DWORD((path.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return old;
+}
+
+// The operations that each look a member up, and what the fake records for them.
+void checkEveryMember(ComLink &link, FakeEchoLink &fake)
+{
+    CHECK(link.Callsign() == std::wstring(L"JA1ZZZ"));
+    CHECK(link.SendChatText(NonAscii));
+    CHECK(link.BusyFlagA(true));
+    CHECK(link.BusyFlagB(false));
+    CHECK(link.Callsign() == std::wstring(L"JA1ZZZ"));
+    CHECK_LINES(fake.takeLog(),
+        { L"Advise", L"LocalStation get", L"Callsign get", L"SendChatText method " + NonAscii,
+            L"BusyFlagA put true", L"BusyFlagB put false", L"LocalStation get", L"Callsign get" });
+}
+
+void stationWithoutTypeInformationIsDescribedByTheLibrary()
+{
+    FakeEchoLink &fake = *g.fake;
+    fake.takeLog();
+    fake.showTypeInfo(StationObject, false);
+    Recorder recorder;
+    auto link = ComLink::create(recorder);
+    CHECK(link != nullptr);
+    if (link)
+        checkEveryMember(*link, fake);
+    link.reset();
+    fake.showTypeInfo(StationObject, true);
+    fake.takeLog();
+}
+
+void withoutTypeInformationMembersAreFoundByName()
+{
+    FakeEchoLink &fake = *g.fake;
+    fake.takeLog();
+    fake.showTypeInfo(AppObject, false);
+    fake.showTypeInfo(StationObject, false);
+    const std::wstring path = replaceLibraryPath(L"");
+    Recorder recorder;
+    auto link = ComLink::create(recorder);
+    CHECK(link != nullptr);
+    if (link)
+        checkEveryMember(*link, fake);
+    link.reset();
+    replaceLibraryPath(path);
+    fake.showTypeInfo(AppObject, true);
+    fake.showTypeInfo(StationObject, true);
+    fake.takeLog();
 }
 
 void operationsUseTheKindTheirTypeInformationGives()
@@ -543,6 +626,10 @@ int main()
     run("events arrive by dispatch id", eventsArriveByDispatchId);
     run("operations use the kind their type information gives",
         operationsUseTheKindTheirTypeInformationGives);
+    run("flags passed by reference read like values", flagsPassedByReferenceReadLikeValues);
+    run("a station without type information is described by the library",
+        stationWithoutTypeInformationIsDescribedByTheLibrary);
+    run("without type information members are found by name", withoutTypeInformationMembersAreFoundByName);
     run("a strict server gets the event interface", strictServerGetsTheEventInterface);
     run("a hung server never holds the caller", hungServerNeverHoldsTheCaller);
     run("a dead server fails at once",

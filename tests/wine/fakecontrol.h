@@ -16,6 +16,11 @@ enum FakeControlId : DISPID {
     HangId, // (milliseconds): the next call to EchoLink's objects stalls the server that long
     CrashId, // (): ends the server at once, without revoking its classes
     SinkCountId, // () -> int: sinks connected
+    ShowTypeInfoId, // (FakeObject, bool): whether the object answers GetTypeInfo; at first both do
+    FireByReferenceId, // (dispatch id, bool): raises the event with the flag passed by reference
+    ShowWindowId, // (): opens a window that shows the call sign and the record
 };
+
+enum FakeObject : int { AppObject = 0, StationObject = 1 };
 
 enum AdviseMode : int { AdviseAsksDispatch = 0, AdviseAsksEventInterface = 1 };

@@ -2,7 +2,7 @@
 // A stand-in for EchoLink: a local COM server with one application object, described by our own
 // type library. It accepts a call only with the kind its type information gives and writes down
 // what it was asked. Tests drive it through its control object: raise events, read the record,
-// make it hang or crash.
+// make it hang or crash, or have an object give no type information, as a server may.
 #include "echolink.h"
 #include "fakecontrol.h"
 
@@ -26,9 +26,39 @@ DWORD g_hangMs = 0; // the next call to the application or the station waits thi
 // The kind of the dispatch call being served, for the record.
 std::wstring g_callKind = L"vtable";
 
+// A window that shows the call sign and what callers did, once a test asks for it; it is
+// only there to be seen, in screenshots.
+HWND g_window = nullptr;
+HWND g_windowText = nullptr; // the window is its own text
+std::vector<std::wstring> g_shownLines;
+
+void refreshWindow()
+{
+    if (!g_windowText)
+        return;
+    std::wstring text = L"Station: " + g_callsign + L"\r\n\r\n";
+    const size_t first = g_shownLines.size() > 14 ? g_shownLines.size() - 14 : 0;
+    for (size_t i = first; i < g_shownLines.size(); ++i)
+        text += g_shownLines[i] + L"\r\n";
+    SetWindowTextW(g_windowText, text.c_str());
+}
+
+void showWindow()
+{
+    if (g_window)
+        return;
+    g_window = CreateWindowExW(0, L"EDIT", L"EchoLink (fake)",
+        WS_OVERLAPPEDWINDOW | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 850, 230, 400, 330, nullptr, nullptr,
+        GetModuleHandleW(nullptr), nullptr);
+    g_windowText = g_window;
+    refreshWindow();
+}
+
 void record(const std::wstring &line)
 {
     g_log.push_back(line);
+    g_shownLines.push_back(line);
+    refreshWindow();
 }
 
 std::wstring flagText(VARIANT_BOOL value)
@@ -71,14 +101,17 @@ public:
         m_dispatchInfo->GetRefTypeInfo(vtable, &m_interfaceInfo);
     }
 
+    void showTypeInfo(bool shown) { m_typeInfoShown = shown; }
+
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
     {
-        *count = 1;
+        *count = m_typeInfoShown ? 1 : 0;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT index, LCID, ITypeInfo **info) override
     {
-        if (index != 0)
+        *info = nullptr;
+        if (index != 0 || !m_typeInfoShown)
             return DISP_E_BADINDEX;
         return m_dispatchInfo.CopyTo(info);
     }
@@ -125,6 +158,7 @@ private:
 
     ComPtr<ITypeInfo> m_dispatchInfo;
     ComPtr<ITypeInfo> m_interfaceInfo;
+    bool m_typeInfoShown = true;
 };
 
 class LocalStation final : public Automation<ILocalStation>
@@ -331,6 +365,8 @@ private:
 
 App g_app;
 
+void keepAlive();
+
 const VARIANT &argument(const DISPPARAMS *params, UINT position)
 {
     return params->rgvarg[params->cArgs - 1 - position];
@@ -362,6 +398,7 @@ public:
     HRESULT STDMETHODCALLTYPE Invoke(
         DISPID id, REFIID, LCID, WORD, DISPPARAMS *params, VARIANT *result, EXCEPINFO *, UINT *) override
     {
+        keepAlive();
         switch (id) {
         case TakeLogId: {
             std::wstring text;
@@ -375,12 +412,17 @@ public:
         case SetCallsignId: {
             const BSTR text = V_BSTR(&argument(params, 0));
             g_callsign.assign(text, SysStringLen(text));
+            refreshWindow();
             return S_OK;
         }
         case SetAdviseModeId:
             g_adviseMode = AdviseMode(V_I4(&argument(params, 0)));
             return S_OK;
         case FireId:
+            if (params->cArgs > 1 && V_VT(&params->rgvarg[0]) == VT_BSTR) {
+                g_shownLines.push_back(L"Chat from EchoLink: " + std::wstring(V_BSTR(&params->rgvarg[0])));
+                refreshWindow();
+            }
             return g_app.events().fire(
                 V_I4(&argument(params, 0)), params->cArgs > 1 ? &params->rgvarg[0] : nullptr);
         case HangId:
@@ -388,6 +430,24 @@ public:
             return S_OK;
         case CrashId:
             TerminateProcess(GetCurrentProcess(), 3);
+            return S_OK;
+        case ShowTypeInfoId: {
+            const bool shown = V_BOOL(&argument(params, 1)) != VARIANT_FALSE;
+            if (V_I4(&argument(params, 0)) == StationObject)
+                g_station.showTypeInfo(shown);
+            else
+                g_app.showTypeInfo(shown);
+            return S_OK;
+        }
+        case FireByReferenceId: {
+            VARIANT_BOOL flag = V_BOOL(&argument(params, 1));
+            VARIANT byReference;
+            V_VT(&byReference) = VT_BYREF | VT_BOOL;
+            V_BOOLREF(&byReference) = &flag;
+            return g_app.events().fire(V_I4(&argument(params, 0)), &byReference);
+        }
+        case ShowWindowId:
+            showWindow();
             return S_OK;
         case SinkCountId:
             V_VT(result) = VT_I4;
@@ -400,6 +460,14 @@ public:
 };
 
 Control g_control;
+
+// The server ends by itself three minutes after the last control call, so that a test stopped
+// on its timeout leaves nothing running.
+UINT_PTR g_lifeTimer = 0;
+void keepAlive()
+{
+    g_lifeTimer = SetTimer(nullptr, g_lifeTimer, 180000, nullptr);
+}
 
 class Factory final : public Static<IClassFactory>
 {
@@ -459,9 +527,7 @@ int main()
             FakeControlClass, &controlFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &controlCookie)))
         return 3;
 
-    // Runs until the test's Wine session ends, and ends by itself after three minutes so that
-    // a test stopped on its timeout leaves nothing running.
-    SetTimer(nullptr, 0, 180000, nullptr);
+    keepAlive();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && !message.hwnd)

@@ -27,18 +27,20 @@ using SteadyClock = std::chrono::steady_clock;
 const CLSID EchoLinkAppClass
     = { 0xd1fb3c9a, 0xbb2d, 0x446a, { 0xa7, 0x4a, 0xe7, 0x71, 0xf1, 0x34, 0xed, 0x56 } };
 const IID EchoLinkEvents = { 0x6f55f7af, 0x8da6, 0x400f, { 0x96, 0xeb, 0xc3, 0x71, 0xf0, 0x31, 0x16, 0x11 } };
+// EchoLink's type library, version 1.8, and the interfaces it describes.
+const GUID EchoLinkLibrary
+    = { 0x4cf5b97b, 0xa0f5, 0x41f3, { 0x84, 0x8c, 0x6e, 0x25, 0xfa, 0xb6, 0x2a, 0xd3 } };
+const wchar_t EchoLinkLibrary32[]
+    = L"Software\\Classes\\TypeLib\\{4CF5B97B-A0F5-41F3-848C-6E25FAB62AD3}\\1.8\\0\\win32";
+const IID EchoLinkAppInterface
+    = { 0x7733112c, 0x4577, 0x4432, { 0x9d, 0xb0, 0xa9, 0x39, 0x81, 0x84, 0xea, 0xf6 } };
+const IID LocalStationInterface
+    = { 0xacd8531b, 0xb0ce, 0x4f14, { 0x94, 0x05, 0x6a, 0xb8, 0xac, 0x5c, 0x9e, 0xfa } };
 
 constexpr DISPID ClosingId = 1;
 constexpr DISPID RXId = 4;
 constexpr DISPID TXId = 5;
 constexpr DISPID ChatTextReceivedId = 10;
-
-// Own member positions in the application interface and in LocalStation's.
-constexpr unsigned LocalStationPosition = 25;
-constexpr unsigned BusyFlagBPosition = 31;
-constexpr unsigned SendChatTextPosition = 34;
-constexpr unsigned BusyFlagAPosition = 36;
-constexpr unsigned CallsignPosition = 1;
 
 // Keeps every wait of the caller's thread inside 250 ms, with room for the scheduler.
 constexpr auto ReplyBudget = std::chrono::milliseconds(200);
@@ -65,10 +67,13 @@ const VARIANT *firstArgument(const DISPPARAMS *params)
     return params && params->cArgs > 0 ? &params->rgvarg[params->cArgs - 1] : nullptr;
 }
 
-// Only the platform's true starts; any other value, or another type, ends.
+// Only the platform's true starts; any other value, or another type, ends. A server may pass
+// the flag by reference.
 bool startedArgument(const DISPPARAMS *params)
 {
     const VARIANT *value = firstArgument(params);
+    if (value && V_VT(value) == (VT_BYREF | VT_BOOL))
+        return V_BOOLREF(value) && *V_BOOLREF(value) == VARIANT_TRUE;
     return value && V_VT(value) == VT_BOOL && V_BOOL(value) == VARIANT_TRUE;
 }
 
@@ -92,10 +97,95 @@ ComPtr<ITypeInfo> typeInfoOf(IDispatch *object)
     return info;
 }
 
-std::optional<DispatchMember> lookUp(ITypeInfo *info, unsigned position, const wchar_t *name, MemberUse use)
+// A 64-bit program may find the library registered for 32-bit programs only, which is how a
+// 32-bit EchoLink's installer registers it; then its path is read from the 32-bit view.
+ComPtr<ITypeLib> registeredLibrary()
 {
-    return info ? findDispatchMember(info, position, name, use) : std::nullopt;
+    ComPtr<ITypeLib> library;
+    if (SUCCEEDED(LoadRegTypeLib(EchoLinkLibrary, 1, 8, LOCALE_NEUTRAL, &library)))
+        return library;
+    library.Reset();
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, EchoLinkLibrary32, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key)
+        != ERROR_SUCCESS)
+        return library;
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = sizeof(path);
+    const LSTATUS read = RegGetValueW(key, nullptr, nullptr, RRF_RT_REG_SZ, nullptr, path, &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS || FAILED(LoadTypeLibEx(path, REGKIND_NONE, &library)))
+        library.Reset();
+    return library;
 }
+
+ComPtr<ITypeInfo> registeredTypeInfo(REFIID iid)
+{
+    ComPtr<ITypeInfo> info;
+    const ComPtr<ITypeLib> library = registeredLibrary();
+    if (!library || FAILED(library->GetTypeInfoOfGuid(iid, &info)))
+        info.Reset();
+    return info;
+}
+
+// What a member is called and how the contract calls it.
+struct MemberName {
+    unsigned position;
+    const wchar_t *name;
+    MemberUse use;
+    WORD kind; // the call's kind when only the name can be looked up
+};
+
+const MemberName LocalStationMember { 25, L"LocalStation", MemberUse::Read, DISPATCH_PROPERTYGET };
+const MemberName BusyFlagBMember { 31, L"BusyFlagB", MemberUse::Write, DISPATCH_PROPERTYPUT };
+const MemberName SendChatTextMember { 34, L"SendChatText", MemberUse::Write, DISPATCH_METHOD };
+const MemberName BusyFlagAMember { 36, L"BusyFlagA", MemberUse::Write, DISPATCH_PROPERTYPUT };
+const MemberName CallsignMember { 1, L"Callsign", MemberUse::Read, DISPATCH_PROPERTYGET };
+
+std::optional<DispatchMember> byName(IDispatch *object, const MemberName &member)
+{
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR name = const_cast<LPOLESTR>(member.name);
+    if (FAILED(object->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id)))
+        return std::nullopt;
+    return DispatchMember { id, member.kind };
+}
+
+// The object's own type information, then the registered library's description of its
+// interface, then the object's own name look-up: a server need not give type information.
+class MemberFinder
+{
+public:
+    MemberFinder(IDispatch *object, REFIID iid)
+        : m_object(object)
+        , m_own(typeInfoOf(object))
+        , m_iid(iid)
+    {
+    }
+
+    std::optional<DispatchMember> find(const MemberName &member)
+    {
+        if (m_own) {
+            if (auto found = findDispatchMember(m_own.Get(), member.position, member.name, member.use))
+                return found;
+        }
+        if (!m_registeredTried) {
+            m_registered = registeredTypeInfo(m_iid);
+            m_registeredTried = true;
+        }
+        if (m_registered) {
+            if (auto found = findDispatchMember(m_registered.Get(), member.position, member.name, member.use))
+                return found;
+        }
+        return byName(m_object, member);
+    }
+
+private:
+    IDispatch *m_object;
+    ComPtr<ITypeInfo> m_own;
+    const IID &m_iid;
+    ComPtr<ITypeInfo> m_registered;
+    bool m_registeredTried = false;
+};
 
 class Connection;
 } // namespace
@@ -295,11 +385,11 @@ public:
         if (FAILED(result = m_events->Advise(m_sink.Get(), &m_cookie)))
             return result;
 
-        const ComPtr<ITypeInfo> info = typeInfoOf(m_app.Get());
-        m_localStation = lookUp(info.Get(), LocalStationPosition, L"LocalStation", MemberUse::Read);
-        m_sendChatText = lookUp(info.Get(), SendChatTextPosition, L"SendChatText", MemberUse::Write);
-        m_busyFlagA = lookUp(info.Get(), BusyFlagAPosition, L"BusyFlagA", MemberUse::Write);
-        m_busyFlagB = lookUp(info.Get(), BusyFlagBPosition, L"BusyFlagB", MemberUse::Write);
+        MemberFinder members(m_app.Get(), EchoLinkAppInterface);
+        m_localStation = members.find(LocalStationMember);
+        m_sendChatText = members.find(SendChatTextMember);
+        m_busyFlagA = members.find(BusyFlagAMember);
+        m_busyFlagB = members.find(BusyFlagBMember);
         m_shared->hasSendChatText = m_sendChatText.has_value();
         m_shared->hasBusyFlagA = m_busyFlagA.has_value();
         m_shared->hasBusyFlagB = m_busyFlagB.has_value();
@@ -328,8 +418,7 @@ public:
             return std::nullopt;
         // Looked up on the first station that answers; a failed look-up is tried again next time.
         if (!m_callsign)
-            m_callsign
-                = lookUp(typeInfoOf(station.Get()).Get(), CallsignPosition, L"Callsign", MemberUse::Read);
+            m_callsign = MemberFinder(station.Get(), LocalStationInterface).find(CallsignMember);
         if (!m_callsign)
             return std::nullopt;
         VARIANT value;
