@@ -19,13 +19,39 @@ QString fromSystem(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+bool isReadOnly(const QString &path)
+{
+    const QFileInfo info(path);
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite));
+}
+
+namespace
+{
+// What a new line needs in front so that it starts a line of its own: nothing after a line
+// end or in an empty file, the LF of a CR LF that a killed run left half-written, else a
+// whole CR LF. A file that cannot be read is taken as ended.
+QByteArray lineStartFor(const QString &path)
+{
+    QFile file(path);
+    char last = '\n';
+    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1))
+        file.getChar(&last);
+    if (last == '\n')
+        return QByteArray();
+    return last == '\r' ? QByteArray("\n") : QByteArray("\r\n");
+}
+} // namespace
+
 bool appendLine(const QString &path, const QString &line)
 {
+    if (isReadOnly(path))
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return false;
     const qint64 before = file.size();
-    const QByteArray bytes = toSystem(line) + "\r\n";
+    const QByteArray bytes = lineStartFor(path) + toSystem(line) + "\r\n";
     if (file.write(bytes) == bytes.size())
         return true;
     // A part of a line would run into the next one.
