@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chat/chathistory.h"
 
+#include "chat/showntext.h"
 #include "platform/clock.h"
 #include "platform/echolink.h"
 
@@ -10,11 +11,6 @@ const QString Separator = QStringLiteral("\r\n\r\n");
 const QString LineBreak = QStringLiteral("\r\n");
 constexpr qsizetype TrimAbove = 30000;
 constexpr qsizetype TrimTail = 10000;
-
-bool startsCrLf(QStringView text, qsizetype index)
-{
-    return text[index] == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
-}
 } // namespace
 
 ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
@@ -69,37 +65,7 @@ void ChatHistory::TrimHistory()
     const qsizetype lineBreak = m_text.indexOf(LineBreak, cut);
     if (lineBreak >= 0)
         cut = lineBreak + LineBreak.size();
-    const qsizetype shownCount = shownPosition(m_text, cut);
+    const qsizetype shownCount = ShownText::position(m_text, cut);
     m_text.remove(0, cut);
     Q_EMIT headRemoved(shownCount);
-}
-
-// A CR that starts a CR LF takes no position of its own: the pair shows as one break at the LF.
-qsizetype ChatHistory::shownPosition(QStringView text, qsizetype index)
-{
-    qsizetype shown = 0;
-    for (qsizetype i = 0; i < index; ++i) {
-        if (!startsCrLf(text, i))
-            ++shown;
-    }
-    return shown;
-}
-
-// The first unit at that position, so that a range starting at a break takes its CR along.
-qsizetype ChatHistory::indexAtShown(qsizetype shown) const
-{
-    qsizetype i = 0;
-    for (qsizetype seen = 0; i < m_text.size(); ++i) {
-        if (seen == shown)
-            return i;
-        if (!startsCrLf(m_text, i))
-            ++seen;
-    }
-    return i;
-}
-
-QString ChatHistory::shownRange(qsizetype from, qsizetype to) const
-{
-    const qsizetype start = indexAtShown(from);
-    return m_text.mid(start, indexAtShown(to) - start);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chat/dailylog.h"
+#include "chat/showntext.h"
 
 #include <QObject>
 #include <QString>
@@ -37,11 +38,8 @@ public:
     void SendInputLine(const QString &input);
     void Clear();
 
-    // A widget shows each CR LF, lone CR and lone LF as one line break and every other unit
-    // as itself. These map between the two: the position at which text's unit index shows,
-    // and the history's exact text behind the shown range [from, to).
-    static qsizetype shownPosition(QStringView text, qsizetype index);
-    QString shownRange(qsizetype from, qsizetype to) const;
+    // The history's exact text behind the range [from, to) that a widget shows.
+    QString shownRange(qsizetype from, qsizetype to) const { return ShownText::range(m_text, from, to); }
 
 Q_SIGNALS:
     void appended(const QString &entry);
@@ -54,7 +52,6 @@ Q_SIGNALS:
 
 private:
     void TrimHistory();
-    qsizetype indexAtShown(qsizetype shown) const;
 
     DailyLog m_log;
     const Clock &m_clock;

@@ -7,7 +7,7 @@ class ChatHistory;
 
 // lChat: shows a ChatHistory as plain text, following it entry by entry. The keyboard does
 // nothing here but Ctrl+C, which copies the selection (empty or not) and leaves for sInput,
-// and Esc, which only leaves; the mouse may select and scroll.
+// and Esc, which only leaves; the mouse may select and scroll, but not zoom.
 class ChatHistoryBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
