@@ -44,7 +44,12 @@ struct Fixture {
     }
     ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(window.lChat); }
     const QString &history() { return window.chat().text(); }
-    void receive(const QString &text) { Q_EMIT link.ChatTextReceived(text); }
+    // The widget follows at the end of the event loop's turn.
+    void receive(const QString &text)
+    {
+        Q_EMIT link.ChatTextReceived(text);
+        QCoreApplication::processEvents();
+    }
     QByteArray log() const
     {
         QFile file(settings.KVTDir + QStringLiteral("Logs/20041103.txt"));
@@ -314,6 +319,9 @@ private Q_SLOTS:
                    + QChar(0xFDD0) + QChar(0xFDD1) + QChar(QChar::ObjectReplacementCharacter) }
             << true;
         QTest::newRow("100000 units in one") << QStringList { QString(100000, u'w') } << true;
+        QTest::newRow("past the safety bound")
+            << QStringList(1100, QStringLiteral("JA2AAA>") + QString(993, u'r')) << true;
+        QTest::newRow("one line past the safety bound") << QStringList { QString(1'200'000, u'h') } << true;
         QTest::newRow("trimmed at a line break")
             << QStringList(40, QStringLiteral("x\r\n").repeated(300)) << true;
         // Without a call sign nothing is added, and the last 10000 units start at the LF of a CR LF.

@@ -4,6 +4,8 @@
 #include "chat/dailylog.h"
 #include "chat/showntext.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -13,8 +15,9 @@ struct Settings;
 
 // The chat history lChat as one text: entries of CR LF CR LF, an optional "[YYYY/MM/DD]", an
 // optional "[HH:MM:SS]" and the line text, lengths in UTF-16 units. The text is kept here,
-// exactly; a widget shows it by following the signals, which carry only what changed, so an
-// entry costs its own length however long the history has grown.
+// exactly and at once; a widget shows it by following the signals, which carry only what
+// changed since the last time and come once per turn of the event loop, so that a flood of
+// received lines costs the widget one update per turn, not one per line.
 class ChatHistory : public QObject
 {
     Q_OBJECT
@@ -22,15 +25,19 @@ public:
     ChatHistory(const Settings &settings, const Clock &clock, QObject *parent = nullptr);
 
     void setEcho(EchoLink *echo) { m_echo = echo; }
-    // The states of the chkDate, chkTime and chkLog toggles; each counts from the next entry.
-    void setDateStamp(bool down) { m_dateStamp = down; }
-    void setTimeStamp(bool down) { m_timeStamp = down; }
-    void setLogging(bool down) { m_logging = down; }
+    // The states of the chkDate, chkTime and chkLog toggles; each counts from the next entry,
+    // lines received before included.
+    void setDateStamp(bool down);
+    void setTimeStamp(bool down);
+    void setLogging(bool down);
 
     const QString &text() const { return m_text; }
     const DailyLog &dailyLog() const { return m_log; }
 
-    // Logs the bare text first while chkLog is down, then adds the entry. Never trims.
+    // Logs the bare text first while chkLog is down, then adds the entry; the widget follows at
+    // the end of this turn of the event loop. Never trims, but received text alone cannot grow
+    // the history past SafetyBound units: beyond that the head goes by the trim's rule, down to
+    // the last SafetyTail units.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after the call sign, trim, empty the
     // input and focus it. Every step runs even when one before it failed; without a call
@@ -38,20 +45,43 @@ public:
     void SendInputLine(const QString &input);
     void Clear();
 
+    // EchoLink's ChatTextReceived: AppendChatLine, stamped when the line came and in the order
+    // the lines came, for as many as
+    // ReceiveBudgetMs of each turn of the event loop take, so that a flood never holds the
+    // window for long. Lines waiting past MaxWaitingUnits are taken at once, so that memory
+    // stays bounded; anything the operator does first takes the lines that came before it.
+    void receive(const QString &sText);
+    static constexpr int ReceiveBudgetMs = 20;
+    static constexpr qsizetype MaxWaitingUnits = 1'000'000;
+
+    static constexpr qsizetype SafetyBound = 1'000'000;
+    static constexpr qsizetype SafetyTail = 50'000;
+
     // The history's exact text behind the range [from, to) that a widget shows.
     QString shownRange(qsizetype from, qsizetype to) const { return ShownText::range(m_text, from, to); }
 
 Q_SIGNALS:
-    void appended(const QString &entry);
-    // The history lost its head; that many shown positions go from the widget's start.
+    // The text added since the widget was last brought up to date.
+    void appended(const QString &text);
+    // The history lost its head; that many shown positions go from the widget's start. Comes
+    // before the appended text of the same update.
     void headRemoved(qsizetype shownCount);
+    // Emptied; also when the safety bound cut most of it, the rest then following as appended.
     void cleared();
     void caretToEnd();
     void inputEmptied();
     void focusInput();
 
 private:
-    void TrimHistory();
+    static qsizetype keptFrom(QStringView text, qsizetype tail);
+    void cutHead(qsizetype tail);
+    void showAfresh(const QString &text);
+    void showLater();
+    void showNow();
+    void addEntry(const QString &text, const QDateTime &at);
+    void takeLater();
+    void takeReceived(int budgetMs);
+    void takeAllReceived() { takeReceived(-1); }
 
     DailyLog m_log;
     const Clock &m_clock;
@@ -60,4 +90,17 @@ private:
     bool m_dateStamp = false;
     bool m_timeStamp = false;
     bool m_logging = false;
+    // The widget shows m_text up to m_shownEnd, once it has dropped m_shownHeadCut positions,
+    // or is to be emptied first.
+    bool m_showAfresh = false;
+    qsizetype m_shownEnd = 0;
+    qsizetype m_shownHeadCut = 0;
+    bool m_showPending = false;
+    struct Received {
+        QString text;
+        QDateTime at;
+    };
+    QList<Received> m_received;
+    qsizetype m_receivedUnits = 0;
+    bool m_takePending = false;
 };

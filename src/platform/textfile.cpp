@@ -31,11 +31,10 @@ namespace
 // What a new line needs in front so that it starts a line of its own: nothing after a line
 // end or in an empty file, the LF of a CR LF that a killed run left half-written, else a
 // whole CR LF. A file that cannot be read is taken as ended.
-QByteArray lineStartFor(const QString &path)
+QByteArray lineStartFor(QFile &file, qint64 size)
 {
-    QFile file(path);
     char last = '\n';
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.seek(file.size() - 1))
+    if (size > 0 && file.isReadable() && file.seek(size - 1))
         file.getChar(&last);
     if (last == '\n')
         return QByteArray();
@@ -48,10 +47,12 @@ bool appendLine(const QString &path, const QString &line)
     if (isReadOnly(path))
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+    // Read as well, for the file's last byte; a file that may only be written is still appended to.
+    constexpr auto append = QIODevice::Append | QIODevice::Unbuffered;
+    if (!file.open(QIODevice::ReadWrite | append) && !file.open(QIODevice::WriteOnly | append))
         return false;
     const qint64 before = file.size();
-    const QByteArray bytes = lineStartFor(path) + toSystem(line) + "\r\n";
+    const QByteArray bytes = lineStartFor(file, before) + toSystem(line) + "\r\n";
     if (file.write(bytes) == bytes.size())
         return true;
     // A part of a line would run into the next one.
