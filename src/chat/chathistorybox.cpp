@@ -17,20 +17,20 @@ ChatHistoryBox::ChatHistoryBox(const ChatHistory &history, QWidget *parent)
     // Read-only keeps paste, drops and input methods out as well as the keys.
     setReadOnly(true);
     document()->setUndoRedoEnabled(false);
-    connect(&history, &ChatHistory::appended, this, &ChatHistoryBox::appendEntry);
+    connect(&history, &ChatHistory::appended, this, &ChatHistoryBox::appendText);
     connect(&history, &ChatHistory::headRemoved, this, &ChatHistoryBox::removeHead);
     connect(&history, &ChatHistory::cleared, this, &ChatHistoryBox::clearHistory);
     connect(&history, &ChatHistory::caretToEnd, this, &ChatHistoryBox::moveCaretToEnd);
 }
 
-void ChatHistoryBox::appendEntry(const QString &entry)
+void ChatHistoryBox::appendText(const QString &text)
 {
     // Before the insertion, which lays the new lines out at once.
-    if (needsWrapAnywhere(entry))
+    if (needsWrapAnywhere(text))
         setWordWrapMode(QTextOption::WrapAnywhere);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(entry);
+    cursor.insertText(text);
 }
 
 void ChatHistoryBox::clearHistory()

@@ -5,7 +5,7 @@
 
 class ChatHistory;
 
-// lChat: shows a ChatHistory as plain text, following it entry by entry. The keyboard does
+// lChat: shows a ChatHistory as plain text, following its updates. The keyboard does
 // nothing here but Ctrl+C, which copies the selection (empty or not) and leaves for sInput,
 // and Esc, which only leaves; the mouse may select and scroll, but not zoom.
 class ChatHistoryBox : public QPlainTextEdit
@@ -26,7 +26,7 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    void appendEntry(const QString &entry);
+    void appendText(const QString &text);
     void removeHead(qsizetype shownCount);
     void clearHistory();
     void moveCaretToEnd();

@@ -44,12 +44,14 @@ QByteArray lineStartFor(QFile &file, qint64 size)
 
 bool appendLine(const QString &path, const QString &line)
 {
-    if (isReadOnly(path))
-        return false;
     QFile file(path);
     // Read as well, for the file's last byte; a file that may only be written is still appended to.
     constexpr auto append = QIODevice::Append | QIODevice::Unbuffered;
     if (!file.open(QIODevice::ReadWrite | append) && !file.open(QIODevice::WriteOnly | append))
+        return false;
+    // Root could open a read-only file too; its permission bits keep it as the user made it.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(file.permissions() & anyWrite))
         return false;
     const qint64 before = file.size();
     const QByteArray bytes = lineStartFor(file, before) + toSystem(line) + "\r\n";
