@@ -45,15 +45,16 @@ public:
     void SendInputLine(const QString &input);
     void Clear();
 
-    // EchoLink's ChatTextReceived: AppendChatLine, stamped when the line came and in the order
-    // the lines came, for as many as
-    // ReceiveBudgetMs of each turn of the event loop take, so that a flood never holds the
-    // window for long. Lines waiting past MaxWaitingUnits are taken at once, so that memory
-    // stays bounded; anything the operator does first takes the lines that came before it.
+    // EchoLink's ChatTextReceived: AppendChatLine for each line, stamped when it came, in the
+    // order they came, for as many as ReceiveBudgetMs of each turn of the event loop take, so
+    // that a flood never holds the window for long. Lines waiting past MaxWaitingUnits are
+    // taken at once, so that memory stays bounded; anything the operator does first takes the
+    // lines that came before it.
     void receive(const QString &sText);
     static constexpr int ReceiveBudgetMs = 20;
     static constexpr qsizetype MaxWaitingUnits = 1'000'000;
 
+    // Far above the trim's 30000, so that only a flood ever meets it.
     static constexpr qsizetype SafetyBound = 1'000'000;
     static constexpr qsizetype SafetyTail = 50'000;
 

@@ -19,11 +19,15 @@ QString fromSystem(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
+namespace
+{
+constexpr auto AnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+} // namespace
+
 bool isReadOnly(const QString &path)
 {
     const QFileInfo info(path);
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite));
+    return info.exists() && (!info.isWritable() || !(info.permissions() & AnyWrite));
 }
 
 namespace
@@ -50,8 +54,7 @@ bool appendLine(const QString &path, const QString &line)
     if (!file.open(QIODevice::ReadWrite | append) && !file.open(QIODevice::WriteOnly | append))
         return false;
     // Root could open a read-only file too; its permission bits keep it as the user made it.
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (!(file.permissions() & anyWrite))
+    if (!(file.permissions() & AnyWrite))
         return false;
     const qint64 before = file.size();
     const QByteArray bytes = lineStartFor(file, before) + toSystem(line) + "\r\n";
