@@ -40,6 +40,8 @@ const Case Cases[] = {
     { "20k_per_s", 60000, 20000, 0, false },
     { "20k_per_s_logged", 60000, 20000, 0, true },
     { "burst_100k", 100000, 0, 0, false },
+    { "burst_50_lines_of_100k", 50, 0, 100'000, false },
+    { "line_500k", 1, 0, 500'000, false },
     { "line_10mb", 1, 0, 10'000'000, false },
     { "line_100mb", 1, 0, 100'000'000, false },
 };

@@ -339,9 +339,14 @@ private Q_SLOTS:
         f.history.AppendChatLine(huge);
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'x'));
         QCOMPARE(f.log().size(), qsizetype(10 + huge.size() + 2)); // the log keeps it whole
+        // Short of the bound, but longer than a line the pane can lay out at once.
         f.history.Clear();
-        for (int i = 0; i < 30; ++i)
-            f.history.receive(QString(100'000, u'y'));
+        f.history.AppendChatLine(QStringLiteral("before"));
+        f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
+        QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
+        f.history.Clear();
+        for (qsizetype sent = 0; sent <= ChatHistory::MaxWaitingUnits; sent += 10'000)
+            f.history.receive(QString(10'000, u'y'));
         QVERIFY(!f.history.text().isEmpty()); // taken at once past MaxWaitingUnits
         QVERIFY(f.history.text().size() <= ChatHistory::SafetyBound);
     }

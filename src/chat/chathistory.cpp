@@ -73,9 +73,15 @@ void ChatHistory::takeReceived(int budgetMs)
     QElapsedTimer spent;
     spent.start();
     qsizetype taken = 0;
-    while (taken < m_received.size() && (budgetMs < 0 || spent.elapsed() < budgetMs)) {
+    qsizetype units = 0;
+    while (taken < m_received.size()) {
+        const qsizetype next = m_received[taken].text.size();
+        // The widget lays out what one turn adds before it answers again; the first line goes.
+        if (budgetMs >= 0 && taken > 0 && (spent.elapsed() >= budgetMs || units + next > BatchUnits))
+            break;
         Received line = std::exchange(m_received[taken++], {});
-        m_receivedUnits -= line.text.size();
+        m_receivedUnits -= next;
+        units += next;
         addEntry(line.text, line.at);
     }
     m_received.remove(0, taken);
@@ -101,8 +107,9 @@ void ChatHistory::addEntry(const QString &text, const QDateTime &now)
         front += QLatin1Char('[') + Clock::stampDateText(now.date()) + QLatin1Char(']');
     if (m_timeStamp)
         front += QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']');
-    if (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound) {
-        // Only the line's own tail survives the bound, so the whole is never copied.
+    if (text.size() > LongestLine
+        || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
+        // Only the line's own tail survives, so the whole is never copied.
         showAfresh(text.sliced(keptFrom(text, SafetyTail)));
     } else {
         m_text += front;

@@ -36,8 +36,8 @@ public:
 
     // Logs the bare text first while chkLog is down, then adds the entry; the widget follows at
     // the end of this turn of the event loop. Never trims, but received text alone cannot grow
-    // the history past SafetyBound units: beyond that the head goes by the trim's rule, down to
-    // the last SafetyTail units.
+    // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
+    // head goes by the trim's rule, down to the last SafetyTail units.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after the call sign, trim, empty the
     // input and focus it. Every step runs even when one before it failed; without a call
@@ -46,17 +46,21 @@ public:
     void Clear();
 
     // EchoLink's ChatTextReceived: AppendChatLine for each line, stamped when it came, in the
-    // order they came, for as many as ReceiveBudgetMs of each turn of the event loop take, so
-    // that a flood never holds the window for long. Lines waiting past MaxWaitingUnits are
-    // taken at once, so that memory stays bounded; anything the operator does first takes the
-    // lines that came before it.
+    // order they came, for as many as ReceiveBudgetMs of each turn of the event loop take and
+    // up to BatchUnits units a turn, so that a flood never holds the window for long. Lines waiting past
+    // MaxWaitingUnits are taken at once, so that memory stays bounded; anything the operator does first takes
+    // the lines that came before it.
     void receive(const QString &sText);
     static constexpr int ReceiveBudgetMs = 20;
-    static constexpr qsizetype MaxWaitingUnits = 1'000'000;
+    static constexpr qsizetype BatchUnits = 65'536;
+    static constexpr qsizetype MaxWaitingUnits = 8'000'000;
 
     // Far above the trim's 30000, so that only a flood ever meets it.
     static constexpr qsizetype SafetyBound = 1'000'000;
     static constexpr qsizetype SafetyTail = 50'000;
+    // Qt lays a line out whole, about half a microsecond a unit: a longer one would hold the
+    // window for more than 100 ms.
+    static constexpr qsizetype LongestLine = 65'536;
 
     // The history's exact text behind the range [from, to) that a widget shows.
     QString shownRange(qsizetype from, qsizetype to) const { return ShownText::range(m_text, from, to); }
