@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "settings/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -102,6 +103,8 @@ private Q_SLOTS:
         QByteArray logWhenShown;
         connect(&f.history, &ChatHistory::appended, &f.history, [&] { logWhenShown = f.log(); });
         f.history.AppendChatLine(QStringLiteral("hello"));
+        QCOMPARE(logWhenShown, QByteArray()); // shown at the end of this turn of the event loop
+        QCoreApplication::processEvents();
         // The bare text with its own time stamp, whatever the pane's stamps say.
         QCOMPARE(logWhenShown, QByteArray("[09:05:07]hello\r\n"));
     }
@@ -135,7 +138,7 @@ private Q_SLOTS:
         QCOMPARE(f.link.sent, QStringList { "chat:hi there" });
         QCOMPARE(f.history.text(), Sep + "JA1ZZZ>hi there");
         QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hi there\r\n"));
-        QCOMPARE(order, (QStringList { "shown", "caret", "caret", "emptied", "focus" }));
+        QCOMPARE(order, (QStringList { "shown", "caret", "emptied", "focus" }));
     }
 
     void emptyInputIsSentToo()
@@ -231,6 +234,7 @@ private Q_SLOTS:
         Fixture f;
         for (const QString &text : received)
             f.history.AppendChatLine(text);
+        QCoreApplication::processEvents(); // the widget shows what was received
         f.link.failing = !callsign;
         QSignalSpy removed(&f.history, &ChatHistory::headRemoved);
         f.history.SendInputLine(QStringLiteral("x"));
@@ -262,6 +266,89 @@ private Q_SLOTS:
         Fixture f;
         f.history.AppendChatLine(text);
         QCOMPARE(f.history.text(), Sep + text);
+    }
+
+    // Received lines wait for the end of the turn, then come in their order, each logged and
+    // stamped with the moment it came; the widget gets them in one update a turn.
+    void receivedLinesComeInOrderOncePerTurn()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.setTimeStamp(true);
+        QSignalSpy appended(&f.history, &ChatHistory::appended);
+        QString expected;
+        QByteArray expectedLog;
+        for (int i = 0; i < 3000; ++i) {
+            const QString line = QStringLiteral("line %1").arg(i);
+            const QString stamp = QLatin1Char('[') + Clock::timeText(f.clock.now().time()) + QLatin1Char(']');
+            f.history.receive(line);
+            expected += Sep + stamp + line;
+            expectedLog += (stamp + line).toUtf8() + "\r\n";
+            f.clock.advanceMs(7);
+        }
+        QCOMPARE(f.history.text(), QString());
+        int turns = 0;
+        for (; turns < 1000 && f.history.text().size() < expected.size(); ++turns)
+            QCoreApplication::processEvents();
+        QCOMPARE(f.history.text(), expected);
+        QCOMPARE(f.log(), expectedLog);
+        // A turn takes what its time allows, in one update: never one update a line.
+        QVERIFY2(appended.count() <= turns && appended.count() < 100,
+            qPrintable(QString::number(appended.count())));
+    }
+
+    // Anything the operator does takes the lines received before it first.
+    void theOperatorsLineComesAfterWhatWasReceived()
+    {
+        Fixture f;
+        f.history.receive(QStringLiteral("one"));
+        f.history.receive(QStringLiteral("two"));
+        f.history.SendInputLine(QStringLiteral("three"));
+        QCOMPARE(f.history.text(), Sep + "one" + Sep + "two" + Sep + "JA1ZZZ>three");
+        f.history.receive(QStringLiteral("gone"));
+        f.history.Clear();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text(), QString());
+    }
+
+    // Received text alone never grows the history past the safety bound: beyond it the head
+    // goes by the trim's rule, and what stays is the exact tail of what came.
+    void receivedTextAloneIsBounded()
+    {
+        Fixture f;
+        QString all;
+        for (int i = 0; i < 40000; ++i) {
+            const QString line = QStringLiteral("JA2AAA>flood line %1").arg(i);
+            f.history.AppendChatLine(line);
+            all += Sep + line;
+            QVERIFY(f.history.text().size() <= ChatHistory::SafetyBound);
+        }
+        const QString &kept = f.history.text();
+        QVERIFY(kept.size() >= ChatHistory::SafetyTail / 2);
+        QVERIFY(all.endsWith(kept));
+        QCOMPARE(QStringView(all).first(all.size() - kept.size()).right(2), QStringLiteral("\r\n"));
+    }
+
+    // A line longer than the bound keeps its last SafetyTail units, as the trim keeps a tail
+    // without a CR LF; lines waiting to be taken are bounded too.
+    void hugeReceivedTextIsBounded()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        const QString huge = QStringLiteral("head") + QString(3'000'000, u'x');
+        f.history.AppendChatLine(huge);
+        QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'x'));
+        QCOMPARE(f.log().size(), qsizetype(10 + huge.size() + 2)); // the log keeps it whole
+        // Short of the bound, but longer than a line the pane can lay out at once.
+        f.history.Clear();
+        f.history.AppendChatLine(QStringLiteral("before"));
+        f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
+        QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
+        f.history.Clear();
+        for (qsizetype sent = 0; sent <= ChatHistory::MaxWaitingUnits; sent += 10'000)
+            f.history.receive(QString(10'000, u'y'));
+        QVERIFY(!f.history.text().isEmpty()); // taken at once past MaxWaitingUnits
+        QVERIFY(f.history.text().size() <= ChatHistory::SafetyBound);
     }
 
     // A widget shows CR LF as one position; the mapping gives back the exact units.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace
 {
@@ -43,7 +44,12 @@ struct Fixture {
     }
     ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(window.lChat); }
     const QString &history() { return window.chat().text(); }
-    void receive(const QString &text) { Q_EMIT link.ChatTextReceived(text); }
+    // The widget follows at the end of the event loop's turn.
+    void receive(const QString &text)
+    {
+        Q_EMIT link.ChatTextReceived(text);
+        QCoreApplication::processEvents();
+    }
     QByteArray log() const
     {
         QFile file(settings.KVTDir + QStringLiteral("Logs/20041103.txt"));
@@ -236,6 +242,64 @@ private Q_SLOTS:
         QCOMPARE(f.window.lChat->document()->toRawText(), shown(Sep + "two"));
     }
 
+    // A pasted line longer than a QLineEdit takes by default is sent and shown whole.
+    void pastedLongLineIsSentUnchanged()
+    {
+        Fixture f;
+        const QString line = QStringLiteral("0123456789").repeated(4000);
+        QGuiApplication::clipboard()->setText(line);
+        f.window.sInput->setFocus();
+        QTest::keyClick(f.window.sInput, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.window.sInput->text().size(), line.size());
+        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QCOMPARE(f.link.sent, QStringList { "chat:" + line });
+        QCOMPARE(f.history(), line.right(10000)); // the trim keeps its last 10000 units
+    }
+
+    // A run without a blank too long for the usual wrapping switches the pane to wrapping
+    // anywhere only while the history still holds it; once the trim has taken it, ordinary
+    // lines break at word boundaries again.
+    void wrapAnywhereLastsWhileALongRunIsShown_data()
+    {
+        QTest::addColumn<int>("wordsAfter");
+        QTest::addColumn<bool>("anywhereAfterTrim");
+        QTest::newRow("run trimmed away") << 30000 << false;
+        QTest::newRow("run still kept") << 0 << true;
+    }
+    void wrapAnywhereLastsWhileALongRunIsShown()
+    {
+        QFETCH(int, wordsAfter);
+        QFETCH(bool, anywhereAfterTrim);
+        Fixture f;
+        QCOMPARE(f.box()->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        f.receive(QString(26000, u'w'));
+        QCOMPARE(f.box()->wordWrapMode(), QTextOption::WrapAnywhere);
+        f.receive(QString(5000, u'v'));
+        for (int words = 0; words < wordsAfter; words += 100)
+            f.receive(QStringLiteral("word ").repeated(20));
+        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QVERIFY(f.history().size() <= 10000);
+        QCOMPARE(f.box()->wordWrapMode(),
+            anywhereAfterTrim ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    }
+
+    // Ctrl + wheel zooms a read-only text box in Qt; the pane's font is the settings' alone.
+    void ctrlWheelDoesNotZoomTheHistory()
+    {
+        Fixture f;
+        for (int i = 0; i < 200; ++i)
+            f.receive(QStringLiteral("line %1").arg(i));
+        const QFont before = f.window.lChat->font();
+        QWidget *viewport = f.window.lChat->viewport();
+        for (const int delta : { 120, -120, -120 }) {
+            QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
+                QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        }
+        QCOMPARE(f.window.lChat->font(), before);
+        QCOMPARE(f.window.lChat->document()->defaultFont().pointSizeF(), before.pointSizeF());
+    }
+
     // Whatever arrives is shown as plain text and kept exactly; the widget follows the history
     // through appends and trims, so a copy of everything gives the history back.
     void historyIsShownAsPlainText_data()
@@ -255,6 +319,9 @@ private Q_SLOTS:
                    + QChar(0xFDD0) + QChar(0xFDD1) + QChar(QChar::ObjectReplacementCharacter) }
             << true;
         QTest::newRow("100000 units in one") << QStringList { QString(100000, u'w') } << true;
+        QTest::newRow("past the safety bound")
+            << QStringList(1100, QStringLiteral("JA2AAA>") + QString(993, u'r')) << true;
+        QTest::newRow("one line past the safety bound") << QStringList { QString(1'200'000, u'h') } << true;
         QTest::newRow("trimmed at a line break")
             << QStringList(40, QStringLiteral("x\r\n").repeated(300)) << true;
         // Without a call sign nothing is added, and the last 10000 units start at the LF of a CR LF.

@@ -414,6 +414,33 @@ private Q_SLOTS:
         QCOMPARE(captions.count(), 1);
     }
 
+    void captionCallsignIsBounded_data()
+    {
+        QTest::addColumn<QString>("callsign");
+        QTest::addColumn<QString>("shown");
+        const QString longest(CountdownEngine::MaxCaptionCallsign, QLatin1Char('A'));
+        QTest::newRow("64 characters stay whole") << longest << longest;
+        QTest::newRow("16 MiB cut to 64") << QString(16 << 20, QLatin1Char('A')) << longest;
+        // A character outside the 16-bit range that would be cut in half goes whole.
+        const QString split = QString(63, QLatin1Char('A')) + QStringLiteral("\U0001F600B");
+        QTest::newRow("no half character") << split << split.first(63);
+    }
+
+    void captionCallsignIsBounded()
+    {
+        QFETCH(QString, callsign);
+        QFETCH(QString, shown);
+        Fixture f;
+        FakeEchoLink link;
+        link.callsign = callsign;
+        f.engine->setEcho(&link);
+        f.engine->setCaptionBase(QStringLiteral("KVT Ver.0.1.8 "));
+        QSignalSpy captions(f.engine.get(), &CountdownEngine::captionChanged);
+        f.second();
+        QCOMPARE(captions.count(), 1);
+        QVERIFY(captions.last().at(0).toString().endsWith(QStringLiteral("  <") + shown + QLatin1Char('>')));
+    }
+
     void manualCaptionTail()
     {
         Fixture f;

@@ -103,6 +103,26 @@ private Q_SLOTS:
             Fixture::read(f.file("20041103.txt")), QByteArray("[08:00:00]morning\r\n[23:59:59]night\r\n"));
     }
 
+    // What an earlier run, killed in the middle of a line, left at the file's end.
+    void aLineLeftUnterminatedDoesNotSwallowTheNext_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("no line end") << QByteArray("[08:00:00]cut sh") << QByteArray("[08:00:00]cut sh\r\n");
+        QTest::newRow("CR of CR LF") << QByteArray("[08:00:00]cut\r") << QByteArray("[08:00:00]cut\r\n");
+        QTest::newRow("whole line") << QByteArray("[08:00:00]whole\r\n") << QByteArray("[08:00:00]whole\r\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray();
+    }
+    void aLineLeftUnterminatedDoesNotSwallowTheNext()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        Fixture f;
+        Fixture::write(f.file("20041103.txt"), before);
+        f.log.AppendLogLine(QStringLiteral("next"));
+        QCOMPARE(Fixture::read(f.file("20041103.txt")), after + "[23:59:59]next\r\n");
+    }
+
     // Each way the append can fail: the line is lost, nothing else changes, no folder appears.
     void failureLosesTheLineSilently_data()
     {
@@ -127,9 +147,8 @@ private Q_SLOTS:
         } else if (failure == "read-only") {
             before = "[08:00:00]kept\r\n";
             Fixture::write(path, before);
+            // Root could still open it for writing: the permission bits decide, as for kvt.ini.
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-            if (QFile(path).open(QIODevice::Append))
-                QSKIP("this user may write read-only files");
         } else if (failure == "file is a folder") {
             QVERIFY(f.logs().mkdir(QStringLiteral("20041103.txt")));
         } else if (failure == "full") {

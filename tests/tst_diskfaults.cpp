@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,27 @@ void fillUp(const QString &path)
     QVERIFY(filler.open(QIODevice::WriteOnly));
     const QByteArray block(512, 'x');
     while (filler.write(block) == block.size() && filler.flush()) { }
+}
+
+// Starts a helper and kills it a random while later, in the middle of its work.
+void runAndKill(const QString &binary, const QStringList &arguments, unsigned fromUs, unsigned toUs)
+{
+    QProcess loop;
+    loop.start(binary, arguments);
+    QVERIFY(loop.waitForStarted());
+    QThread::usleep(QRandomGenerator::global()->bounded(fromUs, toUs));
+    ::kill(pid_t(loop.processId()), SIGKILL);
+    QVERIFY(loop.waitForFinished());
+}
+
+// QSaveFile's temporary files for kvt.ini: "kvt.ini." and six letters or digits.
+int temporaryFiles(const QString &folder)
+{
+    const QRegularExpression pattern(QStringLiteral("^kvt\\.ini\\.[A-Za-z0-9]{6}$"));
+    int count = 0;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        count += pattern.match(name).hasMatch() ? 1 : 0;
+    return count;
 }
 
 // A small tmpfs of our own, so that "full" is real and nothing else is filled.
@@ -93,6 +115,8 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
     }
 
+    // Normal saves: kvt.ini is always one of the two whole files, and a temporary file that
+    // a kill leaves behind is gone by the next save, so they never pile up.
     void killedWhileSavingNeverLeavesATornFile()
     {
         QTemporaryDir dir;
@@ -104,16 +128,64 @@ private Q_SLOTS:
         Ini::write(ini, valid[0]);
 
         for (int round = 0; round < 300; ++round) {
-            QProcess loop;
-            loop.start(QStringLiteral(SAVELOOP_BINARY), { dir.path() });
-            QVERIFY(loop.waitForStarted());
-            QThread::usleep(QRandomGenerator::global()->bounded(2000u, 20000u));
-            ::kill(pid_t(loop.processId()), SIGKILL);
-            QVERIFY(loop.waitForFinished());
+            runAndKill(QStringLiteral(SAVELOOP_BINARY), { dir.path() }, 2000u, 20000u);
             const QByteArray now = Ini::read(ini);
             QVERIFY2(now == valid[0] || now == valid[1],
                 qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
+            QVERIFY2(temporaryFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
         }
+    }
+
+    // The default-file write keeps the replaced file as kvt.ini.bak, but kvt.ini itself never
+    // goes missing: it stays in place until its replacement is committed.
+    void killedWhileWritingTheDefaultFileKeepsKvtIni()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString ini = dir.filePath(QStringLiteral("kvt.ini"));
+        QStringList other = Ini::goodLines(folder);
+        other[0] = QStringLiteral("Timer=01:00:00");
+        const QByteArray valid[] = { Ini::bytes(Ini::goodLines(folder)), Ini::bytes(other) };
+        Ini::write(ini, valid[0]);
+
+        for (int round = 0; round < 300; ++round) {
+            runAndKill(
+                QStringLiteral(SAVELOOP_BINARY), { dir.path(), QStringLiteral("default") }, 2000u, 20000u);
+            const QByteArray now = Ini::read(ini);
+            QVERIFY2(now == valid[0] || now == valid[1],
+                qPrintable(QStringLiteral("round %1: kvt.ini %2 bytes").arg(round).arg(now.size())));
+            if (QFile::exists(ini + QStringLiteral(".bak"))) {
+                const QByteArray bak = Ini::read(ini + QStringLiteral(".bak"));
+                QVERIFY2(bak == valid[0] || bak == valid[1],
+                    qPrintable(QStringLiteral("round %1: .bak").arg(round)));
+            }
+            QVERIFY2(temporaryFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
+        }
+    }
+
+    // A log line cut short by a kill stays cut, but the next run's line starts a line of its
+    // own: every line is "[" and letters, never two run together.
+    void killedWhileLoggingNeverGluesLines()
+    {
+        QTemporaryDir dir;
+        const QString log = dir.filePath(QStringLiteral("20041103.txt"));
+        int unterminated = 0;
+        for (int round = 0; round < 40; ++round) {
+            runAndKill(QStringLiteral(LOGLOOP_BINARY), { log }, 10000u, 60000u);
+            const QByteArray bytes = Ini::read(log);
+            QList<QByteArray> lines = bytes.split('\n');
+            const QByteArray last = lines.takeLast(); // after the final LF, or a line cut short
+            for (const QByteArray &line : std::as_const(lines)) {
+                QVERIFY2(line.endsWith('\r') && line.lastIndexOf('[') == 0 && line.count('\r') == 1,
+                    qPrintable(QStringLiteral("round %1: a line of %2 bytes").arg(round).arg(line.size())));
+            }
+            QVERIFY(last.lastIndexOf('[') <= 0);
+            // Keep the file small, but as the kill left its end.
+            unterminated += last.isEmpty() ? 0 : 1;
+            Ini::write(
+                log, last.isEmpty() ? QByteArray() : QByteArray("[cut") + (last.endsWith('\r') ? "\r" : ""));
+        }
+        qInfo("%d of 40 kills cut a line short", unterminated);
     }
 };
 

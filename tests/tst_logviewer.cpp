@@ -222,7 +222,39 @@ private Q_SLOTS:
         QCOMPARE(f.viewer.Text1->geometry(), QRect(4, 4, 1455 / 15, 650 / 15));
     }
 
-    void ctrlCCopiesAndKeepsTheFocus()
+    // The copy is the file's exact text behind the selection: its CR LF and lone CR stay.
+    void ctrlCCopiesTheExactTextAndKeepsTheFocus_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("across a CR LF") << 1 << 6 << QStringLiteral("ne\r\ntw");
+        QTest::newRow("across a lone CR") << 4 << 9 << QStringLiteral("two\rt");
+        QTest::newRow("across a lone LF") << 10 << 15 << QStringLiteral("ree\nf");
+        QTest::newRow("everything") << 0 << 19 << QStringLiteral("one\r\ntwo\rthree\nfour\r\n");
+        QTest::newRow("nothing") << 3 << 3 << QString();
+    }
+    void ctrlCCopiesTheExactTextAndKeepsTheFocus()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, copied);
+        Fixture f;
+        Fixture::write(f.today(), "one\r\ntwo\rthree\nfour\r\n");
+        f.open();
+        QPlainTextEdit *text1 = f.viewer.Text1;
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        text1->setTextCursor(cursor);
+        QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        QCOMPARE(f.viewer.focusWidget(), text1);
+    }
+
+    // Typed characters change what is shown, and a copy gives what is shown, with the file's
+    // own line ends around it.
+    void ctrlCCopiesWhatWasTypedWithTheFilesLineEnds()
     {
         Fixture f;
         Fixture::write(f.today(), "one\r\ntwo\r\n");
@@ -230,11 +262,18 @@ private Q_SLOTS:
         QPlainTextEdit *text1 = f.viewer.Text1;
         QTextCursor cursor = text1->textCursor();
         cursor.setPosition(1);
-        cursor.setPosition(6, QTextCursor::KeepAnchor);
+        cursor.setPosition(6, QTextCursor::KeepAnchor); // "ne", the break, "tw"
+        text1->setTextCursor(cursor);
+        QTest::keyClicks(text1, QStringLiteral("X"));
+        cursor.setPosition(4); // the empty line after the file's last CR LF
+        text1->setTextCursor(cursor);
+        QTest::keyClicks(text1, QStringLiteral("YZ"));
+        cursor.setPosition(0);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         text1->setTextCursor(cursor);
         QTest::keyClick(text1, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("ne\ntw"));
-        QCOMPARE(f.viewer.focusWidget(), text1);
+        QCOMPARE(f.shown(), QStringLiteral("oXo\nYZ"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("oXo\r\nYZ"));
     }
 
     void keyDownsAreDiscardedButTypingReachesTheBox()

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace
 {
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
@@ -664,6 +668,95 @@ private Q_SLOTS:
         f.file.SaveSettings();
         QCOMPARE(f.ini(), Ini::bytes(lines));
         QVERIFY(!QFile::exists(f.iniPath() + QStringLiteral(".bak")));
+    }
+
+    // kvt.ini that is not a regular file, or a link to something that is not: the read goes to
+    // the recovery, and neither the default file nor the save replaces it.
+    void nonRegularFileIsNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to a pipe") << "link to fifo";
+        QTest::newRow("pipe") << "fifo";
+        QTest::newRow("link to a device") << "link to device";
+        QTest::newRow("dangling link") << "dangling";
+    }
+    void nonRegularFileIsNeverReplaced()
+    {
+        QFETCH(QString, kind);
+        Fixture f;
+        const QByteArray ini = QFile::encodeName(f.iniPath());
+        const QByteArray target = QFile::encodeName(f.kvtDir + QStringLiteral("target"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(ini.constData(), 0644), 0);
+        } else {
+            if (kind == QLatin1String("link to fifo"))
+                QCOMPARE(::mkfifo(target.constData(), 0644), 0);
+            // Root makes a null device of its own; anyone else cannot replace /dev/null anyway.
+            const bool ownDevice = kind == QLatin1String("link to device") && geteuid() == 0;
+            if (ownDevice)
+                QCOMPARE(::mknod(target.constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+            const QByteArray linked
+                = kind == QLatin1String("link to device") && !ownDevice ? "/dev/null" : target;
+            QCOMPARE(::symlink(linked.constData(), ini.constData()), 0);
+        }
+        struct stat before {
+        };
+        const bool targetBefore = ::stat(ini.constData(), &before) == 0;
+
+        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
+        f.file.SaveSettings();
+
+        struct stat after {
+        };
+        QCOMPARE(::stat(ini.constData(), &after) == 0, targetBefore);
+        if (targetBefore) {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        }
+        struct stat link {
+        };
+        QCOMPARE(::lstat(ini.constData(), &link), 0);
+        QCOMPARE(S_ISLNK(link.st_mode), kind != QLatin1String("fifo"));
+        const QStringList left
+            = QDir(f.kvtDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QVERIFY2(
+            left.size() <= 2 && !left.contains(QStringLiteral("kvt.ini.bak")), qPrintable(left.join(' ')));
+    }
+
+    // A link to a regular file is followed: the file it leads to takes the new content, and
+    // the link stays a link.
+    void linkToARegularFileIsWrittenThrough()
+    {
+        Fixture f;
+        QVERIFY(QDir(f.kvtDir).mkdir(QStringLiteral("real")));
+        const QString target = f.kvtDir + QStringLiteral("real/settings.ini");
+        Ini::write(target, Ini::bytes(Ini::goodLines(f.kvtDir)));
+        QVERIFY(QFile::link(target, f.iniPath()));
+        QVERIFY(f.file.LoadSettings().success);
+        f.settings.Stanby = 9;
+        f.file.SaveSettings();
+        QVERIFY(QFileInfo(f.iniPath()).isSymLink());
+        QVERIFY(Ini::read(target).contains("\r\nStanby=9\r\n"));
+        QCOMPARE(QDir(f.kvtDir + QStringLiteral("real")).entryList(QDir::Files | QDir::Hidden),
+            QStringList { "settings.ini" });
+    }
+
+    // A kill between QSaveFile's open and its commit leaves kvt.ini.XXXXXX behind; the next
+    // save removes such files and nothing else.
+    void leftoverTemporaryFilesAreRemoved()
+    {
+        Fixture f;
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        const QStringList leftovers { "kvt.ini.AbCdEf", "kvt.ini.x1Y2z3" };
+        const QStringList others { "kvt.ini.bak", "kvt.ini.AbCdEfG", "kvt.ini.AbC-Ef", "other.ini.AbCdEf",
+            "kvt.iniXAbCdEf" };
+        for (const QString &name : leftovers + others)
+            Ini::write(f.kvtDir + name, "x");
+        QVERIFY(f.file.LoadSettings().success);
+        f.file.SaveSettings();
+        QStringList expected = others + QStringList { "kvt.ini" };
+        expected.sort();
+        QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     }
 
     void fullDiskKeepsTheOldFileWhole()

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chat/chathistory.h"
 
+#include "chat/showntext.h"
 #include "platform/clock.h"
 #include "platform/echolink.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -10,11 +16,6 @@ const QString Separator = QStringLiteral("\r\n\r\n");
 const QString LineBreak = QStringLiteral("\r\n");
 constexpr qsizetype TrimAbove = 30000;
 constexpr qsizetype TrimTail = 10000;
-
-bool startsCrLf(QStringView text, qsizetype index)
-{
-    return text[index] == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
-}
 } // namespace
 
 ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
@@ -24,82 +25,181 @@ ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *
 {
 }
 
+void ChatHistory::setDateStamp(bool down)
+{
+    takeAllReceived();
+    m_dateStamp = down;
+}
+
+void ChatHistory::setTimeStamp(bool down)
+{
+    takeAllReceived();
+    m_timeStamp = down;
+}
+
+void ChatHistory::setLogging(bool down)
+{
+    takeAllReceived();
+    m_logging = down;
+}
+
+void ChatHistory::receive(const QString &sText)
+{
+    m_received.append({ sText, m_clock.now() });
+    m_receivedUnits += sText.size();
+    if (m_receivedUnits > MaxWaitingUnits)
+        takeAllReceived();
+    else
+        takeLater();
+}
+
+void ChatHistory::takeLater()
+{
+    if (m_takePending)
+        return;
+    m_takePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_takePending = false;
+            takeReceived(ReceiveBudgetMs);
+        },
+        Qt::QueuedConnection);
+}
+
+// A negative budget takes every waiting line; otherwise what is left waits for the next turn.
+void ChatHistory::takeReceived(int budgetMs)
+{
+    QElapsedTimer spent;
+    spent.start();
+    qsizetype taken = 0;
+    qsizetype units = 0;
+    while (taken < m_received.size()) {
+        const qsizetype next = m_received[taken].text.size();
+        // The widget lays out what one turn adds before it answers again; the first line goes.
+        if (budgetMs >= 0 && taken > 0 && (spent.elapsed() >= budgetMs || units + next > BatchUnits))
+            break;
+        Received line = std::exchange(m_received[taken++], {});
+        m_receivedUnits -= next;
+        units += next;
+        addEntry(line.text, line.at);
+    }
+    m_received.remove(0, taken);
+    if (taken > 0)
+        showNow();
+    if (!m_received.isEmpty())
+        takeLater();
+}
+
 void ChatHistory::AppendChatLine(const QString &text)
 {
+    // Both stamps and the log line's from one reading of the clock, so that an entry made as
+    // midnight passes cannot carry the old day's date with the new day's time.
+    addEntry(text, m_clock.now());
+}
+
+void ChatHistory::addEntry(const QString &text, const QDateTime &now)
+{
     if (m_logging)
-        m_log.AppendLogLine(text);
-    // Both stamps from one reading of the clock, so that an entry made as midnight passes
-    // cannot carry the old day's date with the new day's time.
-    const QDateTime now = m_clock.now();
-    QString entry = Separator;
+        m_log.AppendLogLine(text, now);
+    QString front = Separator;
     if (m_dateStamp)
-        entry += QLatin1Char('[') + Clock::stampDateText(now.date()) + QLatin1Char(']');
+        front += QLatin1Char('[') + Clock::stampDateText(now.date()) + QLatin1Char(']');
     if (m_timeStamp)
-        entry += QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']');
-    entry += text;
-    m_text += entry;
-    Q_EMIT appended(entry);
-    Q_EMIT caretToEnd();
+        front += QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']');
+    if (text.size() > LongestLine
+        || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
+        // Only the line's own tail survives, so the whole is never copied.
+        showAfresh(text.sliced(keptFrom(text, SafetyTail)));
+    } else {
+        m_text += front;
+        m_text += text;
+        if (m_text.size() > SafetyBound)
+            showAfresh(m_text.sliced(keptFrom(m_text, SafetyTail)));
+    }
+    showLater();
 }
 
 void ChatHistory::SendInputLine(const QString &input)
 {
+    takeAllReceived();
     if (m_echo)
         m_echo->SendChatText(input);
     if (const std::optional<QString> callsign = m_echo ? m_echo->Callsign() : std::nullopt)
         AppendChatLine(*callsign + QLatin1Char('>') + input);
-    TrimHistory();
-    Q_EMIT caretToEnd();
+    if (m_text.size() > TrimAbove)
+        cutHead(TrimTail);
+    showNow();
     Q_EMIT inputEmptied();
     Q_EMIT focusInput();
 }
 
 void ChatHistory::Clear()
 {
+    takeAllReceived();
     m_text.clear();
+    m_showAfresh = false;
+    m_shownEnd = 0;
+    m_shownHeadCut = 0;
     Q_EMIT cleared();
 }
 
-// Keeps what follows the first CR LF of the last 10000 units; a tail without one is kept whole.
-void ChatHistory::TrimHistory()
+// The trim's rule: what follows the first CR LF of the last tail units; without one, all of them.
+qsizetype ChatHistory::keptFrom(QStringView text, qsizetype tail)
 {
-    if (m_text.size() <= TrimAbove)
-        return;
-    qsizetype cut = m_text.size() - TrimTail;
-    const qsizetype lineBreak = m_text.indexOf(LineBreak, cut);
-    if (lineBreak >= 0)
-        cut = lineBreak + LineBreak.size();
-    const qsizetype shownCount = shownPosition(m_text, cut);
+    const qsizetype from = std::max<qsizetype>(0, text.size() - tail);
+    const qsizetype lineBreak = text.indexOf(LineBreak, from);
+    return lineBreak >= 0 ? lineBreak + LineBreak.size() : from;
+}
+
+void ChatHistory::cutHead(qsizetype tail)
+{
+    const qsizetype cut = keptFrom(m_text, tail);
+    // The widget loses the part of its text that went; what it was never given is just dropped.
+    const qsizetype shownGone = std::min(cut, m_shownEnd);
+    m_shownHeadCut += ShownText::position(m_text, shownGone);
+    m_shownEnd -= shownGone;
     m_text.remove(0, cut);
-    Q_EMIT headRemoved(shownCount);
 }
 
-// A CR that starts a CR LF takes no position of its own: the pair shows as one break at the LF.
-qsizetype ChatHistory::shownPosition(QStringView text, qsizetype index)
+// The widget is emptied and shown the new text whole: quicker than cutting most of a long
+// history from its head. The old text's memory goes with it.
+void ChatHistory::showAfresh(const QString &text)
 {
-    qsizetype shown = 0;
-    for (qsizetype i = 0; i < index; ++i) {
-        if (!startsCrLf(text, i))
-            ++shown;
+    m_text = text;
+    m_showAfresh = true;
+    m_shownEnd = 0;
+    m_shownHeadCut = 0;
+}
+
+void ChatHistory::showLater()
+{
+    if (m_showPending)
+        return;
+    m_showPending = true;
+    // Unless something has brought the widget up to date meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_showPending)
+                showNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void ChatHistory::showNow()
+{
+    m_showPending = false;
+    if (std::exchange(m_showAfresh, false))
+        Q_EMIT cleared();
+    if (m_shownHeadCut > 0) {
+        const qsizetype count = std::exchange(m_shownHeadCut, 0);
+        Q_EMIT headRemoved(count);
     }
-    return shown;
-}
-
-// The first unit at that position, so that a range starting at a break takes its CR along.
-qsizetype ChatHistory::indexAtShown(qsizetype shown) const
-{
-    qsizetype i = 0;
-    for (qsizetype seen = 0; i < m_text.size(); ++i) {
-        if (seen == shown)
-            return i;
-        if (!startsCrLf(m_text, i))
-            ++seen;
+    if (m_shownEnd < m_text.size()) {
+        const QString added = m_text.sliced(m_shownEnd);
+        m_shownEnd = m_text.size();
+        Q_EMIT appended(added);
     }
-    return i;
-}
-
-QString ChatHistory::shownRange(qsizetype from, qsizetype to) const
-{
-    const qsizetype start = indexAtShown(from);
-    return m_text.mid(start, indexAtShown(to) - start);
+    Q_EMIT caretToEnd();
 }

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QWheelEvent>
 
 ChatHistoryBox::ChatHistoryBox(const ChatHistory &history, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -16,20 +17,20 @@ ChatHistoryBox::ChatHistoryBox(const ChatHistory &history, QWidget *parent)
     // Read-only keeps paste, drops and input methods out as well as the keys.
     setReadOnly(true);
     document()->setUndoRedoEnabled(false);
-    connect(&history, &ChatHistory::appended, this, &ChatHistoryBox::appendEntry);
+    connect(&history, &ChatHistory::appended, this, &ChatHistoryBox::appendText);
     connect(&history, &ChatHistory::headRemoved, this, &ChatHistoryBox::removeHead);
     connect(&history, &ChatHistory::cleared, this, &ChatHistoryBox::clearHistory);
     connect(&history, &ChatHistory::caretToEnd, this, &ChatHistoryBox::moveCaretToEnd);
 }
 
-void ChatHistoryBox::appendEntry(const QString &entry)
+void ChatHistoryBox::appendText(const QString &text)
 {
     // Before the insertion, which lays the new lines out at once.
-    if (needsWrapAnywhere(entry))
+    if (needsWrapAnywhere(text))
         setWordWrapMode(QTextOption::WrapAnywhere);
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(entry);
+    cursor.insertText(text);
 }
 
 void ChatHistoryBox::clearHistory()
@@ -43,6 +44,9 @@ void ChatHistoryBox::removeHead(qsizetype shownCount)
     QTextCursor cursor(document());
     cursor.setPosition(int(shownCount), QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
+    // Wrapping anywhere breaks ordinary lines mid-word: only while a long run is still shown.
+    if (wordWrapMode() == QTextOption::WrapAnywhere && !needsWrapAnywhere(m_history.text()))
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 void ChatHistoryBox::moveCaretToEnd()
@@ -63,6 +67,16 @@ QMimeData *ChatHistoryBox::createMimeDataFromSelection() const
     auto *data = new QMimeData;
     data->setText(selectedHistoryText());
     return data;
+}
+
+// Ctrl + wheel would zoom the font, which only start-up and the options dialog set; it scrolls
+// instead, as the scroll area does.
+void ChatHistoryBox::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier)
+        QAbstractScrollArea::wheelEvent(event);
+    else
+        QPlainTextEdit::wheelEvent(event);
 }
 
 void ChatHistoryBox::keyPressEvent(QKeyEvent *event)

@@ -5,9 +5,9 @@
 
 class ChatHistory;
 
-// lChat: shows a ChatHistory as plain text, following it entry by entry. The keyboard does
+// lChat: shows a ChatHistory as plain text, following its updates. The keyboard does
 // nothing here but Ctrl+C, which copies the selection (empty or not) and leaves for sInput,
-// and Esc, which only leaves; the mouse may select and scroll.
+// and Esc, which only leaves; the mouse may select and scroll, but not zoom.
 class ChatHistoryBox : public QPlainTextEdit
 {
     Q_OBJECT
@@ -22,10 +22,11 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
 
 private:
-    void appendEntry(const QString &entry);
+    void appendText(const QString &text);
     void removeHead(qsizetype shownCount);
     void clearHistory();
     void moveCaretToEnd();

@@ -2,6 +2,13 @@
 #include "chat/chatinput.h"
 
 #include <QKeyEvent>
+#include <limits>
+
+ChatInput::ChatInput(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void ChatInput::keyPressEvent(QKeyEvent *event)
 {

@@ -3,12 +3,13 @@
 
 #include <QLineEdit>
 
-// sInput: Enter sends the line and goes no further; every other key works as usual.
+// sInput: Enter sends the line and goes no further; every other key works as usual. A line
+// of any length is taken whole (QLineEdit would cut a pasted one at 32767 characters).
 class ChatInput : public QLineEdit
 {
     Q_OBJECT
 public:
-    using QLineEdit::QLineEdit;
+    explicit ChatInput(QWidget *parent = nullptr);
 
 Q_SIGNALS:
     void enterPressed();

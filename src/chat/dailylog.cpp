@@ -26,7 +26,11 @@ void DailyLog::AppendLogLine(const QString &text) const
 {
     // One reading of the clock names the file and stamps the line, so a line written as
     // midnight passes cannot carry the new day's time in the old day's file.
-    const QDateTime now = m_clock.now();
+    AppendLogLine(text, m_clock.now());
+}
+
+void DailyLog::AppendLogLine(const QString &text, const QDateTime &at) const
+{
     TextFile::appendLine(
-        pathFor(now.date()), QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']') + text);
+        pathFor(at.date()), QLatin1Char('[') + Clock::timeText(at.time()) + QLatin1Char(']') + text);
 }

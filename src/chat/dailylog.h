@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 class Clock;
@@ -21,6 +22,8 @@ public:
     // file read-only, disk full) is lost without a word; the next call tries afresh. Never
     // creates a folder.
     void AppendLogLine(const QString &text) const;
+    // The same for a line that came at the moment given, which names the file and the stamp.
+    void AppendLogLine(const QString &text, const QDateTime &at) const;
 
 private:
     QString pathFor(const QDate &date) const;

@@ -2,6 +2,7 @@
 #include "chat/logviewer.h"
 
 #include "chat/dailylog.h"
+#include "chat/showntext.h"
 #include "chat/textwrap.h"
 #include "platform/filedialog.h"
 #include "platform/textfile.h"
@@ -23,20 +24,34 @@ constexpr int MinWidth = 1680;
 constexpr int MinHeight = 1200;
 const QString DesignCaption = QStringLiteral("Log File View");
 
-// Text1: Ctrl+C copies and the focus stays; other key-downs do nothing, but typed characters
-// still land in the box (they change only what is shown).
+// Text1: Ctrl+C copies the file's exact text behind the selection and the focus stays; other
+// key-downs do nothing, but typed characters still land in the box (they change only what is
+// shown, and the text behind it follows them).
 class LogTextBox : public QPlainTextEdit
 {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit LogTextBox(QWidget *parent)
+        : QPlainTextEdit(parent)
+    {
+        connect(document(), &QTextDocument::contentsChange, this, &LogTextBox::followEdit);
+    }
+
+    void showText(const QString &text)
+    {
+        m_showing = true;
+        setPlainText(text);
+        m_showing = false;
+        m_text = text;
+    }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
         if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
-            QString selected = textCursor().selectedText();
-            QGuiApplication::clipboard()->setText(selected.replace(QChar::ParagraphSeparator, u'\n'));
+            const QTextCursor cursor = textCursor();
+            QGuiApplication::clipboard()->setText(
+                ShownText::range(m_text, cursor.selectionStart(), cursor.selectionEnd()));
             event->accept();
         } else if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             && isTyped(event->text())) {
@@ -51,6 +66,23 @@ private:
     {
         return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
     }
+
+    // What was typed replaces the units behind the shown range it replaced.
+    void followEdit(int position, int removed, int added)
+    {
+        if (m_showing)
+            return;
+        const qsizetype from = ShownText::index(m_text, position);
+        const qsizetype to = ShownText::index(m_text, position + removed);
+        QTextCursor cursor(document());
+        cursor.setPosition(position);
+        cursor.setPosition(
+            std::min(position + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+        m_text.replace(from, to - from, cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    }
+
+    QString m_text; // the file's text as read, with what was typed
+    bool m_showing = false;
 };
 } // namespace
 
@@ -103,7 +135,7 @@ void LogViewer::Load(const QPoint &mainTopLeftTwips)
     const QString text = readChosenFile().value_or(QStringLiteral("File not Found"));
     Text1->setWordWrapMode(
         needsWrapAnywhere(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    Text1->setPlainText(text);
+    static_cast<LogTextBox *>(Text1)->showText(text);
 }
 
 std::optional<QString> LogViewer::readChosenFile()

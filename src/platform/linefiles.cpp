@@ -3,31 +3,65 @@
 
 #include "platform/textfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <filesystem>
 
 namespace
 {
-// The file exists and nobody may write it: a read-only kvt.ini is kept as the user made it,
-// whoever runs the program.
-bool isReadOnly(const QString &path)
-{
-    const QFileInfo info(path);
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite));
-}
-
 QString backupOf(const QString &path)
 {
     return path + QStringLiteral(".bak");
 }
 
-// A rename, so that even a huge file costs nothing to keep.
-bool moveAside(const QString &path)
+std::filesystem::path toPath(const QString &path)
 {
-    QFile::remove(backupOf(path));
-    return QFile::rename(path, backupOf(path));
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// The file to write for path: path itself, or the regular file a link leads to. Nothing else
+// is ever replaced by a regular file: a device, a pipe, a folder or a dangling link (as root,
+// kvt.ini -> /dev/null would otherwise replace /dev/null). A read-only file is kept as the
+// user made it, whoever runs the program.
+std::optional<QString> writableTarget(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return info.isSymLink() ? std::nullopt : std::optional<QString>(path);
+    if (!info.isFile() || TextFile::isReadOnly(path))
+        return std::nullopt;
+    return info.isSymLink() ? info.canonicalFilePath() : path;
+}
+
+// A kill between QSaveFile's open and its commit leaves its temporary file, target + "." + six
+// letters or digits; nothing else will ever use such a file.
+void removeLeftovers(const QString &target)
+{
+    const QFileInfo info(target);
+    const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(info.fileName())
+        + QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    QDir folder = info.dir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (temporary.match(name).hasMatch())
+            folder.remove(name);
+    }
+}
+
+// The file being replaced stays in place under its own name until the new one is committed:
+// a hard link costs nothing even for a huge file; a copy serves where links are not possible.
+bool keepAside(const QString &target, const QString &backup)
+{
+    QFile::remove(backup);
+    std::error_code error;
+    std::filesystem::create_hard_link(toPath(target), toPath(backup), error);
+    return !error || QFile::copy(target, backup);
 }
 } // namespace
 
@@ -66,12 +100,14 @@ std::optional<QStringList> DiskLineFiles::readLines(const QString &path, int max
 
 bool DiskLineFiles::replaceLines(const QString &path, const QStringList &lines, bool keepBackup)
 {
-    if (isReadOnly(path))
+    const std::optional<QString> target = writableTarget(path);
+    if (!target)
         return false;
+    removeLeftovers(*target);
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += TextFile::toSystem(line) + "\r\n";
-    QSaveFile file(path);
+    QSaveFile file(*target);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Qt 6.4's commit() can report success on a full disk and leave an empty file; a failed
@@ -81,12 +117,9 @@ bool DiskLineFiles::replaceLines(const QString &path, const QStringList &lines, 
         return false;
     }
     // A backup that cannot be made does not stop the replacement that was asked for.
-    const bool movedAside = keepBackup && QFileInfo::exists(path) && moveAside(path);
-    if (file.commit())
-        return true;
-    if (movedAside)
-        QFile::rename(backupOf(path), path);
-    return false;
+    if (keepBackup && QFileInfo::exists(*target))
+        keepAside(*target, backupOf(path));
+    return file.commit();
 }
 
 bool DiskLineFiles::writeBytes(QIODevice &file, const QByteArray &bytes)

@@ -232,7 +232,7 @@ void MainWindow::setEcho(EchoLink *echo)
         return;
     connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
     connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
-    connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::AppendChatLine);
+    connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::receive);
 }
 
 void MainWindow::setFileDialog(FileDialog &dialog)
