@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.open(QIODevice::ReadOnly))
         __builtin_trap();
     const QByteArray after = file.readAll();
-    // The earlier content stays, and the line follows it whole, stamped and ended by CR LF (on
-    // a line of its own where the earlier content lacked its end).
+    // The earlier content stays, and the line follows it whole, stamped and ended by CR LF, on
+    // a line of its own: an earlier content that stops mid-line is ended first (a lone CR by LF).
     const QByteArray line = "[12:00:00]" + TextFile::toSystem(text) + "\r\n";
-    const bool joined = after == before + line;
-    const bool unended = !before.isEmpty() && !before.endsWith("\r\n");
-    const bool onItsOwn = unended && after == before + "\r\n" + line;
-    if (!after.startsWith(before) || !(joined || onItsOwn))
+    QByteArray ending;
+    if (!before.isEmpty() && !before.endsWith('\n'))
+        ending = before.endsWith('\r') ? "\n" : "\r\n";
+    if (after != before + ending + line)
         __builtin_trap();
     return 0;
 }

@@ -134,6 +134,7 @@ private Q_SLOTS:
 
             const QString line = QStringLiteral("line %1").arg(cycle);
             Q_EMIT link.ChatTextReceived(line);
+            QCoreApplication::processEvents(); // received chat is shown once the event loop turns
             QVERIFY(window.lChat->toPlainText().endsWith(line));
 
             Q_EMIT link.RX(true);
