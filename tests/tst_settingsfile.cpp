@@ -331,6 +331,38 @@ private Q_SLOTS:
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,1\r\n"));
     }
 
+    // A window line of the wrong length gives "00:00:00" for its times, so that the file saved
+    // after it reads back whole instead of failing again with a longer line at every start.
+    void shortWindowLineHealsOnSave_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("Timer01=0") << 12 << "Timer01=0"
+                                   << "Timer01=00:00:00,00:00:00,0";
+        QTest::newRow("Timer01 of 18 characters") << 12 << "Timer01=8:00:00,17:00:00,1"
+                                                  << "Timer01=00:00:00,00:00:00,1";
+        QTest::newRow("Timer02 of 20 characters") << 13 << "Timer02=12:00:00,13:00:000,2"
+                                                  << "Timer02=00:00:00,00:00:00,2";
+    }
+
+    void shortWindowLineHealsOnSave()
+    {
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, saved);
+        Fixture f;
+        const LoadedSettings loaded = f.loadWithLine(line, text);
+        QCOMPARE(outcomeOf(f, loaded), Outcome::WrongData);
+        applyLoadedSettings(f.settings, loaded);
+        f.file.SaveSettings();
+        QCOMPARE(f.ini().split('\n').value(line - 1), (saved + QLatin1Char('\r')).toUtf8());
+
+        Fixture g;
+        Ini::write(g.iniPath(), f.ini().replace(f.kvtDir.toUtf8(), g.kvtDir.toUtf8()));
+        QVERIFY(g.file.LoadSettings().success);
+    }
+
     void twelveLinesGoToTheRecovery()
     {
         Fixture f;

@@ -40,10 +40,25 @@ QString valueOf(const QString &line)
     return line.mid(valueStart(line));
 }
 
-// The 8 characters before a window line's last two (",1"), as far as the line has them.
-QString windowEnd(const QString &line)
+// A daily window's line: start (8) "," end (8) "," enable flag.
+constexpr qsizetype WindowLineLength = 19;
+
+bool isWindowLineWhole(const QString &line)
 {
-    return line.size() > 2 ? line.first(line.size() - 2).right(8) : QString();
+    return valueOf(line).size() == WindowLineLength;
+}
+
+// The start is the 8 characters after "=", the end the 8 before the line's last two (",1").
+// A line of another length gives "00:00:00" for both, as the default file has them: taken at
+// those places its times would hold the key or the flag, and every save would make it longer.
+void readWindowTimes(const QString &line, QString &start, QString &end)
+{
+    if (!isWindowLineWhole(line)) {
+        start = end = QStringLiteral("00:00:00");
+        return;
+    }
+    start = line.mid(valueStart(line), 8);
+    end = line.first(line.size() - 2).right(8);
 }
 
 // The toggle value a window line ends in: 0 off, 1 on, 2 dimmed; anything else fails the read.
@@ -222,10 +237,8 @@ std::optional<WindowPlacement> SettingsFile::readFile(
         return std::nullopt;
 
     m_settings.KVTDir = valueOf(lines[10]);
-    m_settings.Timer01Start = lines[11].mid(valueStart(lines[11]), 8);
-    m_settings.Timer01End = windowEnd(lines[11]);
-    m_settings.Timer02Start = lines[12].mid(valueStart(lines[12]), 8);
-    m_settings.Timer02End = windowEnd(lines[12]);
+    readWindowTimes(lines[11], m_settings.Timer01Start, m_settings.Timer01End);
+    readWindowTimes(lines[12], m_settings.Timer02Start, m_settings.Timer02End);
     loaded.windowTimesRead = true;
 
     const std::optional<int> t00 = windowToggle(lines[11]);
@@ -243,8 +256,8 @@ std::optional<WindowPlacement> SettingsFile::readFile(
         errors += c == QLatin1String("0") || c == QLatin1String("1") ? 0 : 1;
     errors += correctBelow(placement->left, -500, 100) + correctBelow(placement->top, -500, 100)
         + correctBelow(placement->width, 5640, 5640) + correctBelow(placement->height, 3000, 3000);
-    errors += valueOf(lines[11]).size() == 19 ? 0 : 1;
-    errors += valueOf(lines[12]).size() == 19 ? 0 : 1;
+    errors += isWindowLineWhole(lines[11]) ? 0 : 1;
+    errors += isWindowLineWhole(lines[12]) ? 0 : 1;
     return placement;
 }
 
