@@ -1,24 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
 
+#include "platform/paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <filesystem>
-
-namespace
-{
-std::filesystem::path toPath(const QString &path)
-{
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
-} // namespace
 
 QString SystemFolders::programFolder()
 {
@@ -35,7 +25,7 @@ QString SystemFolders::programFolder()
 std::optional<bool> SystemFolders::folderExists(const QString &path)
 {
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(toPath(path), error);
+    const std::filesystem::file_status status = std::filesystem::status(Paths::fileSystemPath(path), error);
     if (status.type() == std::filesystem::file_type::not_found)
         return false;
     if (error)
@@ -54,5 +44,5 @@ bool SystemFolders::canCreateFiles(const QString &path)
 bool SystemFolders::createFolder(const QString &path)
 {
     std::error_code error;
-    return std::filesystem::create_directory(toPath(path), error) && !error;
+    return std::filesystem::create_directory(Paths::fileSystemPath(path), error) && !error;
 }

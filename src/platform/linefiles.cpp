@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linefiles.h"
 
+#include "platform/paths.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -15,15 +16,6 @@ namespace
 QString backupOf(const QString &path)
 {
     return path + QStringLiteral(".bak");
-}
-
-std::filesystem::path toPath(const QString &path)
-{
-#if defined(Q_OS_WIN)
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
 }
 
 // The file to write for path: path itself, or the regular file a link leads to. Nothing else
@@ -60,7 +52,7 @@ bool keepAside(const QString &target, const QString &backup)
 {
     QFile::remove(backup);
     std::error_code error;
-    std::filesystem::create_hard_link(toPath(target), toPath(backup), error);
+    std::filesystem::create_hard_link(Paths::fileSystemPath(target), Paths::fileSystemPath(backup), error);
     return !error || QFile::copy(target, backup);
 }
 } // namespace

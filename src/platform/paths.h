@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 
 // The fixed folders and the folder separator of the system the program runs on.
 namespace Paths
@@ -23,4 +25,14 @@ inline const QStringList EchoLinkFolders = { EchoLinkFolder };
 // The daily logs' folder under KVTDir, without and with its separator.
 inline const QString LogsName = QStringLiteral("Logs");
 inline const QString LogsFolder = LogsName + Separator;
+
+// A path as the standard library's file system takes it, in the system's own encoding.
+inline std::filesystem::path fileSystemPath(const QString &path)
+{
+#if defined(Q_OS_WIN)
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
 } // namespace Paths

@@ -144,22 +144,6 @@ VARIANT boolValue(VARIANT_BOOL value)
     return v;
 }
 
-VARIANT intValue(LONG value)
-{
-    VARIANT v;
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-
-VARIANT textValue(const std::wstring &text)
-{
-    VARIANT v;
-    V_VT(&v) = VT_BSTR;
-    V_BSTR(&v) = SysAllocStringLen(text.data(), UINT(text.size()));
-    return v;
-}
-
 // The test's hold on the fake EchoLink, through its control object.
 class FakeEchoLink
 {

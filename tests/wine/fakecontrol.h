@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // The fake EchoLink's control object, a plain dispatch interface that only tests use.
 // {5D7D0ED1-AEA0-4187-9DD0-60D95CCB3C76}
 inline const CLSID FakeControlClass
@@ -24,3 +26,20 @@ enum FakeControlId : DISPID {
 enum FakeObject : int { AppObject = 0, StationObject = 1 };
 
 enum AdviseMode : int { AdviseAsksDispatch = 0, AdviseAsksEventInterface = 1 };
+
+// Arguments for the control object's calls.
+inline VARIANT intValue(LONG value)
+{
+    VARIANT v;
+    V_VT(&v) = VT_I4;
+    V_I4(&v) = value;
+    return v;
+}
+
+inline VARIANT textValue(const std::wstring &text)
+{
+    VARIANT v;
+    V_VT(&v) = VT_BSTR;
+    V_BSTR(&v) = SysAllocStringLen(text.data(), UINT(text.size()));
+    return v;
+}

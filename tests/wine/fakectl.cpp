@@ -25,27 +25,11 @@ using Microsoft::WRL::ComPtr;
 
 namespace
 {
-VARIANT intValue(LONG value)
-{
-    VARIANT v;
-    V_VT(&v) = VT_I4;
-    V_I4(&v) = value;
-    return v;
-}
-
 VARIANT flagValue(const std::wstring &onOrOff)
 {
     VARIANT v;
     V_VT(&v) = VT_BOOL;
     V_BOOL(&v) = onOrOff == L"on" ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-VARIANT textValue(const std::wstring &text)
-{
-    VARIANT v;
-    V_VT(&v) = VT_BSTR;
-    V_BSTR(&v) = SysAllocStringLen(text.data(), UINT(text.size()));
     return v;
 }
 
