@@ -115,31 +115,20 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
     }
 
-    // Normal saves: kvt.ini is always one of the two whole files, and a temporary file that
-    // a kill leaves behind is gone by the next save, so they never pile up.
-    void killedWhileSavingNeverLeavesATornFile()
+    // Normal saves and the default-file write alike: kvt.ini is always one of the two whole
+    // files (the default-file write keeps it in place until its replacement is committed, and
+    // keeps the replaced file as kvt.ini.bak), and a temporary file that a kill leaves behind is
+    // gone by the next save, so they never pile up.
+    void killedWhileWritingNeverLosesKvtIni_data()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        const QString ini = dir.filePath(QStringLiteral("kvt.ini"));
-        QStringList other = Ini::goodLines(folder);
-        other[0] = QStringLiteral("Timer=01:00:00");
-        const QByteArray valid[] = { Ini::bytes(Ini::goodLines(folder)), Ini::bytes(other) };
-        Ini::write(ini, valid[0]);
-
-        for (int round = 0; round < 300; ++round) {
-            runAndKill(QStringLiteral(SAVELOOP_BINARY), { dir.path() }, 2000u, 20000u);
-            const QByteArray now = Ini::read(ini);
-            QVERIFY2(now == valid[0] || now == valid[1],
-                qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
-            QVERIFY2(temporaryFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
-        }
+        QTest::addColumn<QStringList>("mode");
+        QTest::newRow("normal save") << QStringList();
+        QTest::newRow("default file") << QStringList { QStringLiteral("default") };
     }
 
-    // The default-file write keeps the replaced file as kvt.ini.bak, but kvt.ini itself never
-    // goes missing: it stays in place until its replacement is committed.
-    void killedWhileWritingTheDefaultFileKeepsKvtIni()
+    void killedWhileWritingNeverLosesKvtIni()
     {
+        QFETCH(QStringList, mode);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         const QString ini = dir.filePath(QStringLiteral("kvt.ini"));
@@ -149,8 +138,7 @@ private Q_SLOTS:
         Ini::write(ini, valid[0]);
 
         for (int round = 0; round < 300; ++round) {
-            runAndKill(
-                QStringLiteral(SAVELOOP_BINARY), { dir.path(), QStringLiteral("default") }, 2000u, 20000u);
+            runAndKill(QStringLiteral(SAVELOOP_BINARY), QStringList { dir.path() } + mode, 2000u, 20000u);
             const QByteArray now = Ini::read(ini);
             QVERIFY2(now == valid[0] || now == valid[1],
                 qPrintable(QStringLiteral("round %1: kvt.ini %2 bytes").arg(round).arg(now.size())));

@@ -60,18 +60,25 @@ bool typeInto(const QString &window, const QStringList &keys)
     return true;
 }
 
+// Starts the program copied into folder, with that folder as its runtime folder, no session
+// bus, and a private /opt that holds only the folders given.
+void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList &optFolders = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    kovanti.setProcessEnvironment(environment);
+    kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti"), optFolders);
+}
+
 // A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
 // that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
 // window to check, then chooses Exit and waits for the end.
 void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check)
 {
     QProcess kovanti;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    kovanti.setProcessEnvironment(environment);
-    kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti")); // no EchoLink folder: the question comes
+    startFromFolder(kovanti, folder); // no EchoLink folder: the question comes
     QVERIFY(kovanti.waitForStarted());
     const auto stop = qScopeGuard([&] {
         kovanti.kill();
@@ -178,12 +185,7 @@ private Q_SLOTS:
         Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
 
         QProcess kovanti;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        kovanti.setProcessEnvironment(environment);
-        kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        PrivateOpt::start(kovanti, program); // no EchoLink folder, so the question comes
+        startFromFolder(kovanti, folder); // no EchoLink folder, so the question comes
         QVERIFY(kovanti.waitForStarted());
         const auto stop = qScopeGuard([&] {
             kovanti.kill();
@@ -272,12 +274,7 @@ private Q_SLOTS:
         Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(folder)));
 
         QProcess kovanti;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path());
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        kovanti.setProcessEnvironment(environment);
-        kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        PrivateOpt::start(kovanti, program, { QStringLiteral("/opt/Quorvel/EchoLink") });
+        startFromFolder(kovanti, folder, { QStringLiteral("/opt/Quorvel/EchoLink") });
         QVERIFY(kovanti.waitForStarted());
         const auto stop = qScopeGuard([&] {
             kovanti.kill();
