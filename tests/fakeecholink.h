@@ -24,7 +24,7 @@ public:
     void requestCallsign() override
     {
         if (!failing && answersCallsign)
-            Q_EMIT callsignArrived(callsign);
+            deliverCallsign(callsign);
     }
     bool SendChatText(const QString &text) override { return record(QStringLiteral("chat:") + text); }
     bool BusyFlagA(bool value) override { return record(QStringLiteral("A:%1").arg(int(value))); }

@@ -418,7 +418,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("callsign");
         QTest::addColumn<QString>("shown");
-        const QString longest(CountdownEngine::MaxCaptionCallsign, QLatin1Char('A'));
+        const QString longest(EchoLink::MaxCallsign, QLatin1Char('A'));
         QTest::newRow("64 characters stay whole") << longest << longest;
         QTest::newRow("16 MiB cut to 64") << QString(16 << 20, QLatin1Char('A')) << longest;
         // A character outside the 16-bit range that would be cut in half goes whole.

@@ -132,19 +132,7 @@ void CountdownEngine::onCallsign(const QString &callsign)
     m_answeredCaption = m_pendingCaption;
     if (!m_pendingCaption.isEmpty())
         Q_EMIT captionChanged(
-            m_pendingCaption + QStringLiteral("  <") + captionCallsign(callsign) + QLatin1Char('>'));
-}
-
-// A call sign is a few characters; whatever the peer sends goes into one window-system request,
-// and one of megabytes breaks the display connection. A character's two halves stay together.
-QString CountdownEngine::captionCallsign(const QString &callsign)
-{
-    if (callsign.size() <= MaxCaptionCallsign)
-        return callsign;
-    qsizetype length = MaxCaptionCallsign;
-    if (callsign[length - 1].isHighSurrogate())
-        --length;
-    return callsign.first(length);
+            m_pendingCaption + QStringLiteral("  <") + callsign + QLatin1Char('>'));
 }
 
 void CountdownEngine::standbyStep()

@@ -53,9 +53,6 @@ public:
     const MonitorDisplay &display() const { return m_display; }
     const BarColors &barColors() const { return m_bar.colors(); }
 
-    // The call sign as the caption shows it: its first MaxCaptionCallsign characters.
-    static QString captionCallsign(const QString &callsign);
-    static constexpr qsizetype MaxCaptionCallsign = 64;
 
 Q_SIGNALS:
     // The status label, lamp, digits or bar changed.

@@ -202,7 +202,7 @@ void DBusEchoLink::onCallsignReply(QDBusPendingCallWatcher *call)
         m_stationPath.clear(); // the next request asks for the station object afresh
         return;
     }
-    Q_EMIT callsignArrived(*callsign);
+    deliverCallsign(*callsign);
 }
 
 bool DBusEchoLink::SendChatText(const QString &text)

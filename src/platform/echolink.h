@@ -29,12 +29,34 @@ public:
     virtual bool BusyFlagA(bool value) = 0;
     virtual bool BusyFlagB(bool value) = 0;
 
+    // Whether EchoLink's events (TX, RX, chat, Closing) reach the program. An object whose
+    // events could not be subscribed still takes the operations.
+    virtual bool eventsSubscribed() const { return true; }
+
+    // The last call sign EchoLink gave, as every use shows it; empty until one has arrived.
+    QString lastCallsign() const { return m_lastCallsign; }
+
+    // A call sign is a few characters; whatever the peer sends is cut to this many, never
+    // splitting a character's two halves, before anything uses it.
+    static constexpr qsizetype MaxCallsign = 64;
+    static QString boundedCallsign(const QString &callsign);
+
 Q_SIGNALS:
     void TX(bool ecTX);
     void RX(bool ecRX);
     void Closing();
     void ChatTextReceived(const QString &sText);
+    // Emitted through deliverCallsign only, with the bounded text.
     void callsignArrived(const QString &callsign);
+    // EchoLink's process or bus name has gone without Closing; emitted once.
+    void lost();
+
+protected:
+    // Both links hand every call sign they receive to this, which bounds and keeps it.
+    void deliverCallsign(const QString &callsign);
+
+private:
+    QString m_lastCallsign;
 };
 
 // Creates EchoLink's object, starting EchoLink when it is not running.

@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/instancelock.h"
 #include "platform/linefiles.h"
+#include "platform/notices.h"
 #include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
 #include "platform/qttranslations.h"
@@ -59,6 +60,8 @@ int main(int argc, char *argv[])
     SystemEchoLinkFactory echoFactory;
 
     MainWindow window(settings, schedule, clock, tone);
+    Notices notices(messages);
+    notices.setWindow(&window);
     installProgramIcon(window);
     window.setFileDialog(fileDialog);
     TimeWindowHolder timeWindow(window.timeSetHost());

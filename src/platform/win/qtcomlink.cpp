@@ -68,7 +68,7 @@ void ComEchoLink::linkChatTextReceived(const std::wstring &sText)
 void ComEchoLink::linkCallsignArrived(const std::wstring &callsign)
 {
     QMetaObject::invokeMethod(
-        this, [this, text = QString::fromStdWString(callsign)] { Q_EMIT callsignArrived(text); },
+        this, [this, text = QString::fromStdWString(callsign)] { deliverCallsign(text); },
         Qt::QueuedConnection);
 }
 
