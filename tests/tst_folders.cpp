@@ -72,13 +72,13 @@ private Q_SLOTS:
     void secondInstanceFindsTheFirst()
     {
         auto first = std::make_unique<FileInstanceLock>();
-        QVERIFY(!first->otherInstanceRunning());
-        QVERIFY(!first->otherInstanceRunning()); // its own lock is no other instance
+        QCOMPARE(first->takeNormalLock(), LockTest::Held);
+        QCOMPARE(first->takeNormalLock(), LockTest::Held); // its own lock is no other instance
         FileInstanceLock second;
-        QVERIFY(second.otherInstanceRunning());
+        QCOMPARE(second.takeNormalLock(), LockTest::OtherRunning);
         first.reset();
         FileInstanceLock third;
-        QVERIFY(!third.otherInstanceRunning());
+        QCOMPARE(third.takeNormalLock(), LockTest::Held);
     }
 
     void manualInstancesAreSeenByANormalStartOnly()
@@ -88,17 +88,17 @@ private Q_SLOTS:
         auto secondManual = std::make_unique<FileInstanceLock>();
         secondManual->markManualInstance(); // manual runs make no test and take no one's place
         FileInstanceLock normal;
-        QVERIFY(normal.otherInstanceRunning());
+        QCOMPARE(normal.takeNormalLock(), LockTest::OtherRunning);
         manual.reset();
-        QVERIFY(normal.otherInstanceRunning());
+        QCOMPARE(normal.takeNormalLock(), LockTest::OtherRunning);
         // The refused start held nothing: a normal start beside the manual one is still refused
         // by the manual one alone, and goes ahead once it has ended.
         FileInstanceLock other;
-        QVERIFY(other.otherInstanceRunning());
+        QCOMPARE(other.takeNormalLock(), LockTest::OtherRunning);
         secondManual.reset();
-        QVERIFY(!normal.otherInstanceRunning());
+        QCOMPARE(normal.takeNormalLock(), LockTest::Held);
         FileInstanceLock later;
-        QVERIFY(later.otherInstanceRunning());
+        QCOMPARE(later.takeNormalLock(), LockTest::OtherRunning);
     }
 
     void manualLockOfACrashedRunIsTakenOver()
@@ -108,15 +108,13 @@ private Q_SLOTS:
         QVERIFY(gone.waitForStarted());
         const qint64 pid = gone.processId();
         QVERIFY(gone.waitForFinished());
-        QVERIFY(QDir(m_runtime.path()).mkpath(QStringLiteral("kovanti-manual")));
-        QFile lock(m_runtime.filePath(QStringLiteral("kovanti-manual/crashed.lock")));
+        QFile lock(m_runtime.filePath(QStringLiteral("kovanti-manual.lock")));
         QVERIFY(lock.open(QIODevice::WriteOnly));
         lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
             + QSysInfo::machineHostName().toUtf8() + '\n');
         lock.close();
         FileInstanceLock next;
-        QVERIFY(!next.otherInstanceRunning());
-        QVERIFY(!lock.exists());
+        QCOMPARE(next.takeNormalLock(), LockTest::Held);
     }
 
     void lockOfACrashedRunIsTakenOver()
@@ -132,7 +130,7 @@ private Q_SLOTS:
             + QSysInfo::machineHostName().toUtf8() + '\n');
         lock.close();
         FileInstanceLock next;
-        QVERIFY(!next.otherInstanceRunning());
+        QCOMPARE(next.takeNormalLock(), LockTest::Held);
     }
 };
 

@@ -73,11 +73,13 @@ const QString Question = QStringLiteral("Kovanti: Manual mode ? [Yes No]");
 const QString Check = QStringLiteral("Kovanti: Please! Chek kvt.ini [KVTDir] session");
 const QString Launch = QStringLiteral("missing!!: Launch EchoLink Faild!!");
 const QString Running = QStringLiteral("Kovanti: already Running EchoLink Program");
+const QString NoLock = QStringLiteral("Kovanti: Instance Lock Faild!!\n/run/user/1000");
 const QByteArray FileStamps = "DispDate=1\rDispTime=0\rLogFile=1\r";
 } // namespace
 
 Q_DECLARE_METATYPE(EchoFolder)
 Q_DECLARE_METATYPE(LogsFolder)
+Q_DECLARE_METATYPE(LockTest)
 Q_DECLARE_METATYPE(Startup::Outcome)
 
 class TestStartup : public QObject
@@ -91,7 +93,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<EchoFolder>("echoFolder");
         QTest::addColumn<bool>("answerYes");
-        QTest::addColumn<bool>("otherInstance");
+        QTest::addColumn<LockTest>("lockTest");
         QTest::addColumn<bool>("echoFails");
         QTest::addColumn<LogsFolder>("logsFolder");
         QTest::addColumn<Startup::Outcome>("outcome");
@@ -101,41 +103,47 @@ private Q_SLOTS:
 
         using O = Startup::Outcome;
         QTest::newRow("folder present: normal mode")
-            << EchoFolder::Present << false << false << false << LogsFolder::Ready << O::Normal
+            << EchoFolder::Present << false << LockTest::Held << false << LogsFolder::Ready << O::Normal
             << QStringList() << true << true;
         QTest::newRow("folder missing, Yes: manual mode")
-            << EchoFolder::Missing << true << false << false << LogsFolder::Ready << O::Manual
+            << EchoFolder::Missing << true << LockTest::Held << false << LogsFolder::Ready << O::Manual
             << QStringList { Question } << false << false;
         QTest::newRow("manual mode is never refused")
-            << EchoFolder::Missing << true << true << false << LogsFolder::Ready << O::Manual
-            << QStringList { Question } << false << false;
+            << EchoFolder::Missing << true << LockTest::OtherRunning << false << LogsFolder::Ready
+            << O::Manual << QStringList { Question } << false << false;
         QTest::newRow("folder missing, No, EchoLink elsewhere: normal mode")
-            << EchoFolder::Missing << false << false << false << LogsFolder::Ready << O::Normal
+            << EchoFolder::Missing << false << LockTest::Held << false << LogsFolder::Ready << O::Normal
             << QStringList { Question } << true << true;
         QTest::newRow("folder missing, No, no EchoLink: stopped without Launch message")
-            << EchoFolder::Missing << false << false << true << LogsFolder::Ready << O::Stopped
+            << EchoFolder::Missing << false << LockTest::Held << true << LogsFolder::Ready << O::Stopped
             << QStringList { Question, Check } << true << false;
         QTest::newRow("folder present, no EchoLink: abandoned")
-            << EchoFolder::Present << false << false << true << LogsFolder::Ready << O::Abandoned
+            << EchoFolder::Present << false << LockTest::Held << true << LogsFolder::Ready << O::Abandoned
             << QStringList { Launch } << true << false;
         QTest::newRow("folder test that cannot be made counts as present")
-            << EchoFolder::Untestable << false << false << false << LogsFolder::Ready << O::Normal
+            << EchoFolder::Untestable << false << LockTest::Held << false << LogsFolder::Ready << O::Normal
             << QStringList() << true << true;
         QTest::newRow("second instance: refused")
-            << EchoFolder::Present << false << true << false << LogsFolder::Ready << O::Refused
-            << QStringList { Running } << true << false;
+            << EchoFolder::Present << false << LockTest::OtherRunning << false << LogsFolder::Ready
+            << O::Refused << QStringList { Running } << true << false;
+        QTest::newRow("no instance lock: refused, naming its folder")
+            << EchoFolder::Present << false << LockTest::Unavailable << false << LogsFolder::Ready
+            << O::Refused << QStringList { NoLock } << true << false;
+        QTest::newRow("manual mode needs no instance lock")
+            << EchoFolder::Missing << true << LockTest::Unavailable << false << LogsFolder::Ready << O::Manual
+            << QStringList { Question } << false << false;
         QTest::newRow("daily-log folder cannot be made: stopped")
-            << EchoFolder::Present << false << false << false << LogsFolder::CannotCreate << O::Stopped
-            << QStringList { Check } << true << true;
+            << EchoFolder::Present << false << LockTest::Held << false << LogsFolder::CannotCreate
+            << O::Stopped << QStringList { Check } << true << true;
         QTest::newRow("no folder test at all: present, then stopped")
-            << EchoFolder::Untestable << false << false << false << LogsFolder::Untestable << O::Stopped
-            << QStringList { Check } << true << true;
+            << EchoFolder::Untestable << false << LockTest::Held << false << LogsFolder::Untestable
+            << O::Stopped << QStringList { Check } << true << true;
     }
     void outcomes()
     {
         QFETCH(EchoFolder, echoFolder);
         QFETCH(bool, answerYes);
-        QFETCH(bool, otherInstance);
+        QFETCH(LockTest, lockTest);
         QFETCH(bool, echoFails);
         QFETCH(LogsFolder, logsFolder);
         QFETCH(Startup::Outcome, outcome);
@@ -149,7 +157,7 @@ private Q_SLOTS:
         if (echoFolder == EchoFolder::Untestable)
             f.folders.untestable.insert(Startup::EchoLinkDir);
         f.messages.answers = { answerYes ? MessageBox::Answer::Yes : MessageBox::Answer::No };
-        f.lock.otherRunning = otherInstance;
+        f.lock.answer = lockTest;
         f.factory.fails = echoFails;
         f.folders.creationFails = logsFolder == LogsFolder::CannotCreate;
         if (logsFolder == LogsFolder::Untestable)

@@ -1,56 +1,91 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instancelock.h"
 
-#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
-#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace
 {
-QString runtimeFolder()
+const char NormalName[] = "kovanti.lock";
+const char ManualName[] = "kovanti-manual.lock";
+
+// LOCK_EX or LOCK_SH without waiting: Held when had, OtherRunning when someone else holds it.
+LockTest tryLock(int fd, int operation)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (flock(fd, operation | LOCK_NB) == 0)
+        return LockTest::Held;
+    return errno == EWOULDBLOCK ? LockTest::OtherRunning : LockTest::Unavailable;
 }
 } // namespace
 
-FileInstanceLock::FileInstanceLock()
-    : m_lock(runtimeFolder() + QStringLiteral("/kovanti.lock"))
-    , m_manualFolder(runtimeFolder() + QStringLiteral("/kovanti-manual"))
+QString FileInstanceLock::runtimeFolder()
 {
-    // Stale only when its process is gone, however long the other run has been going.
-    m_lock.setStaleLockTime(0);
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return session.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : session;
 }
 
-bool FileInstanceLock::otherInstanceRunning()
+FileInstanceLock::FileInstanceLock(const QString &folder)
+    : m_folder(folder)
 {
-    if (!m_lock.isLocked() && !m_lock.tryLock(0) && m_lock.error() == QLockFile::LockFailedError)
-        return true;
-    if (!manualInstanceRunning())
-        return false;
-    m_lock.unlock(); // a refused run holds nothing
-    return true;
+}
+
+FileInstanceLock::~FileInstanceLock()
+{
+    if (m_held >= 0)
+        close(m_held);
+}
+
+LockTest FileInstanceLock::takeNormalLock()
+{
+    if (m_held >= 0)
+        return LockTest::Held;
+    const int normal = openLockFile(NormalName);
+    if (normal < 0)
+        return LockTest::Unavailable;
+    LockTest test = tryLock(normal, LOCK_EX);
+    if (test == LockTest::Held) {
+        // Manual runs hold theirs shared; the probe is let go at once, so they never wait long.
+        const int manual = openLockFile(ManualName);
+        test = manual < 0 ? LockTest::Unavailable : tryLock(manual, LOCK_EX);
+        if (manual >= 0)
+            close(manual);
+    }
+    if (test != LockTest::Held) {
+        close(normal);
+        return test;
+    }
+    m_held = normal;
+    return LockTest::Held;
 }
 
 void FileInstanceLock::markManualInstance()
 {
-    // A name of its own, so that manual runs never stand in each other's way.
-    QDir().mkpath(m_manualFolder);
-    m_manualLock = std::make_unique<QLockFile>(m_manualFolder + QLatin1Char('/')
-        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".lock"));
-    m_manualLock->setStaleLockTime(0);
-    m_manualLock->tryLock(0);
+    if (m_held >= 0)
+        return;
+    const int manual = openLockFile(ManualName);
+    if (manual < 0)
+        return; // then no normal start can open it either, and none goes ahead
+    // Waits only while a normal start's probe holds it, which it lets go of at once.
+    int result;
+    do {
+        result = flock(manual, LOCK_SH);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        close(manual);
+        return;
+    }
+    m_held = manual;
 }
 
-bool FileInstanceLock::manualInstanceRunning() const
+int FileInstanceLock::openLockFile(const char *name) const
 {
-    const QStringList names
-        = QDir(m_manualFolder).entryList({ QStringLiteral("*.lock") }, QDir::Files | QDir::Hidden);
-    for (const QString &name : names) {
-        // A live run's lock cannot be taken; a crashed run's is taken, and goes again with it.
-        QLockFile other(m_manualFolder + QLatin1Char('/') + name);
-        other.setStaleLockTime(0);
-        if (!other.tryLock(0) && other.error() == QLockFile::LockFailedError)
-            return true;
-    }
-    return false;
+    if (m_folder.isEmpty())
+        return -1; // never a file in the current folder or the root
+    const QByteArray path = QFile::encodeName(m_folder) + '/' + name;
+    // Read-only is enough for flock; no symbolic link is followed, and no child inherits it.
+    return open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
 }

@@ -1,50 +1,84 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QLockFile>
-#include <memory>
+#include "platform/locktest.h"
+
+#include <QString>
+
+#if defined(_WIN32)
+#include "platform/win/mutexlock.h"
+#endif
 
 // The previous-instance test: whether another run of the program, in either mode, is running.
+// The lock goes with the process however it ends, so a crash or kill never locks anyone out.
 class InstanceLock
 {
 public:
     virtual ~InstanceLock() = default;
-    // The normal path's test. True when another instance is running, manual ones included;
-    // otherwise this run takes the lock and keeps it until it ends.
-    virtual bool otherInstanceRunning() = 0;
+    // The normal path's test; on Held this run keeps the lock until it ends. Calling it again
+    // while held gives Held.
+    virtual LockTest takeNormalLock() = 0;
     // The manual path makes no test: it only shows this run to later normal starts, without
     // keeping another manual run from starting.
     virtual void markManualInstance() = 0;
+    // Where the lock lives, for the operator when none can be had.
+    virtual QString lockFolder() const = 0;
 };
 
-// "kovanti.lock" in the user's runtime folder for a normal run, and one lock file of its own
-// in "kovanti-manual" there for each manual run. A lock left by a crashed run is taken over;
-// a lock that cannot be made at all does not keep the program from starting.
+#if defined(_WIN32)
+// Named mutexes in the session's namespace (MutexLock).
+class MutexInstanceLock : public InstanceLock
+{
+public:
+    LockTest takeNormalLock() override { return m_lock.takeNormalLock(); }
+    void markManualInstance() override { m_lock.markManualInstance(); }
+    QString lockFolder() const override { return QString::fromWCharArray(MutexLock::NormalName); }
+
+private:
+    MutexLock m_lock;
+};
+using SystemInstanceLock = MutexInstanceLock;
+#else
+// flock(2) on files in the user's runtime folder: a normal run holds "kovanti.lock" exclusively,
+// each manual run holds "kovanti-manual.lock" shared, and a normal start probes that one
+// exclusively and lets go at once. The files are opened read-only and never written, so a
+// read-only or full folder still locks once they exist.
 class FileInstanceLock : public InstanceLock
 {
 public:
-    FileInstanceLock();
-    bool otherInstanceRunning() override;
+    // XDG_RUNTIME_DIR, or Qt's stand-in for it when the session sets none.
+    static QString runtimeFolder();
+
+    explicit FileInstanceLock(const QString &folder = runtimeFolder());
+    ~FileInstanceLock() override;
+    FileInstanceLock(const FileInstanceLock &) = delete;
+    FileInstanceLock &operator=(const FileInstanceLock &) = delete;
+
+    LockTest takeNormalLock() override;
     void markManualInstance() override;
+    QString lockFolder() const override { return m_folder; }
 
 private:
-    bool manualInstanceRunning() const;
+    int openLockFile(const char *name) const;
 
-    QLockFile m_lock;
-    QString m_manualFolder;
-    std::unique_ptr<QLockFile> m_manualLock;
+    QString m_folder;
+    int m_held = -1; // the file this run holds locked, in either mode
 };
+using SystemInstanceLock = FileInstanceLock;
+#endif
 
 class FakeInstanceLock : public InstanceLock
 {
 public:
-    bool otherRunning = false;
+    LockTest answer = LockTest::Held;
+    QString folder = QStringLiteral("/run/user/1000");
     bool asked = false;
     bool markedManual = false;
-    bool otherInstanceRunning() override
+    LockTest takeNormalLock() override
     {
         asked = true;
-        return otherRunning;
+        return answer;
     }
     void markManualInstance() override { markedManual = true; }
+    QString lockFolder() const override { return folder; }
 };

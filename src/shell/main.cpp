@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     DiskLineFiles files;
     QtMessageBox messages;
     QtFileDialog fileDialog;
-    FileInstanceLock instanceLock;
+    SystemInstanceLock instanceLock;
     SystemEchoLinkFactory echoFactory;
 
     MainWindow window(settings, schedule, clock, tone);

@@ -10,6 +10,7 @@
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -56,11 +57,15 @@ Startup::Outcome Startup::run()
         }
     }
 
-    if (m_instanceLock.otherInstanceRunning()) {
-        m_messages.show(nullptr, QStringLiteral("already Running EchoLink Program"), ProgramInfo::Title,
-            MessageBox::Buttons::Ok);
-        m_window.close();
-        return Outcome::Refused;
+    switch (m_instanceLock.takeNormalLock()) {
+    case LockTest::Held:
+        break;
+    case LockTest::OtherRunning:
+        return refuse(QStringLiteral("already Running EchoLink Program"));
+    case LockTest::Unavailable:
+        // Without a lock a second copy could attach to the same EchoLink: never run unlocked.
+        return refuse(QStringLiteral("Instance Lock Faild!!\n")
+            + QDir::toNativeSeparators(m_instanceLock.lockFolder()));
     }
 
     createEcho();
@@ -80,6 +85,13 @@ Startup::Outcome Startup::run()
     }
     commonTail();
     return Outcome::Normal;
+}
+
+Startup::Outcome Startup::refuse(const QString &message)
+{
+    m_messages.show(nullptr, message, ProgramInfo::Title, MessageBox::Buttons::Ok);
+    m_window.close();
+    return Outcome::Refused;
 }
 
 Startup::Outcome Startup::startupRecovery()

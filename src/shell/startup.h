@@ -23,7 +23,7 @@ public:
     enum class Outcome {
         Normal, // attached to EchoLink; the window is shown
         Manual, // without EchoLink, compact; the window is shown
-        Refused, // another instance runs; the program has ended
+        Refused, // another instance runs, or no instance lock could be had; the program has ended
         Abandoned, // EchoLink's object could not be made; the window is shown as designed
         Stopped, // the daily-log folder, or a step after "Manual mode ?", failed; the program has ended
     };
@@ -56,6 +56,7 @@ Q_SIGNALS:
 private:
     void createEcho();
     void commonTail();
+    Outcome refuse(const QString &message);
     Outcome startupRecovery();
     void unloadHandler();
 
