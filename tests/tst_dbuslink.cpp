@@ -262,14 +262,17 @@ void TestDBusLink::flagsAndChatKeepCallOrder()
 void TestDBusLink::callsignBothWays()
 {
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
-    QCOMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+    // A link made at start-up has the call sign before the event loop first turns.
+    QCOMPARE(DBusEchoLinkFactory().create()->lastCallsign(), QStringLiteral("JA1KVT-L"));
 
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-R") });
     QString arrived;
     connect(m_link.get(), &EchoLink::callsignArrived, this,
         [&arrived](const QString &callsign) { arrived = callsign; });
     m_link->requestCallsign();
     QVERIFY(arrived.isEmpty()); // the answer comes later, through the event loop
-    QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-L"));
+    QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-R"));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-R"));
     QCOMPARE(m_callsigns, 1);
 }
 
@@ -371,12 +374,9 @@ void TestDBusLink::stoppedPeerNeverHoldsTheThread()
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
     QVERIFY(stopSimulator());
 
-    bool failed = true;
     bool sent = true;
-    qint64 callsignHeld = 0;
     qint64 othersHeld = 0;
     for (int round = 0; round < 3; ++round) {
-        callsignHeld = std::max(callsignHeld, heldMs([&] { failed &= !m_link->Callsign().has_value(); }));
         othersHeld = std::max(
             othersHeld, heldMs([&] { sent &= m_link->SendChatText(QStringLiteral("while stopped")); }));
         othersHeld = std::max(othersHeld, heldMs([&] { sent &= m_link->BusyFlagA(true); }));
@@ -384,16 +384,14 @@ void TestDBusLink::stoppedPeerNeverHoldsTheThread()
         othersHeld = std::max(othersHeld, heldMs([&] { m_link->requestCallsign(); }));
         QTest::qWait(300);
     }
-    qInfo("stopped peer: Callsign() held the thread %lld ms, the other calls at most %lld ms", callsignHeld,
-        othersHeld);
-    QVERIFY(failed);
     QVERIFY(sent);
-    QVERIFY2(callsignHeld <= HoldLimitMs, qPrintable(QString::number(callsignHeld)));
     QVERIFY2(othersHeld <= HoldLimitMs, qPrintable(QString::number(othersHeld)));
+    QCOMPARE(m_callsigns, 0);
 
     // Working again: the operations sent meanwhile arrive in order, and calls and events get through.
     resumeSimulator();
-    QTRY_COMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+    QTRY_VERIFY((m_link->requestCallsign(), m_callsigns > 0));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-L"));
     const QStringList round = { QStringLiteral("SendChatText while stopped"),
         QStringLiteral("BusyFlagA true"), QStringLiteral("BusyFlagB true") };
     QCOMPARE(received(), round + round + round);
@@ -414,15 +412,12 @@ void TestDBusLink::killedPeerFailsAtOnceAndIsNotRelaunched()
         QThread::msleep(5);
     QVERIFY(!hasOwner());
 
-    bool failed = false;
     const qint64 held = heldMs([&] {
-        failed = !m_link->Callsign().has_value();
         m_link->SendChatText(QStringLiteral("to nobody"));
         m_link->BusyFlagA(true);
         m_link->requestCallsign();
     });
     qInfo("killed peer: the calls held the thread %lld ms", held);
-    QVERIFY(failed);
     QVERIFY2(held <= HoldLimitMs, qPrintable(QString::number(held)));
     QTest::qWait(100);
     QVERIFY(!hasOwner()); // no call started EchoLink again
