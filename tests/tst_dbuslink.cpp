@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The D-Bus link against station-sim on a private session bus (its activation file starts
 // the simulator): events, operations, order, odd texts, foreign senders, a stopped and a
-// killed peer, and a bus that cannot start EchoLink.
+// killed peer, a bus that cannot start EchoLink, and one that can without an owner yet.
 #include "platform/dbusecholink.h"
 
 #include <QDBusConnectionInterface>
@@ -9,6 +9,7 @@
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -82,6 +83,46 @@ template <typename Call> qint64 heldMs(Call call)
     return elapsed.elapsed();
 }
 
+// A session bus of the test's own, with no activation file: nothing can start EchoLink on it.
+class BareBus
+{
+public:
+    BareBus()
+    {
+        QFile config(m_dir.filePath(QStringLiteral("bare.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                     "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
+                     "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
+                     "</busconfig>\n");
+        config.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                QStringLiteral("--config-file=") + config.fileName() });
+        if (m_daemon.waitForReadyRead(5000))
+            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+    }
+    ~BareBus()
+    {
+        for (const QString &name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString &name)
+    {
+        m_connections << name;
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+};
+
 bool invoke(EchoLink &link, const QString &operation, const QVariant &argument)
 {
     if (operation == QLatin1String("SendChatText"))
@@ -117,6 +158,11 @@ private Q_SLOTS:
     void killedPeerFailsAtOnceAndIsNotRelaunched();
     void creationFailsWhenNothingCanStartEchoLink_data();
     void creationFailsWhenNothingCanStartEchoLink();
+    void availableWhereTheBusCanStartItOrItRuns_data();
+    void availableWhereTheBusCanStartItOrItRuns();
+    void lostIsToldOnceWithoutClosing_data();
+    void lostIsToldOnceWithoutClosing();
+    void unansweredQuestionIsGivenUpWithinTheBound();
 
 private:
     void createLink();
@@ -450,33 +496,97 @@ void TestDBusLink::creationFailsWhenNothingCanStartEchoLink()
 {
     QFETCH(bool, withBus);
 
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("bare.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                 "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
-                 "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
-                 "</busconfig>\n");
-    config.close();
-    QProcess daemon;
+    BareBus bare;
     QDBusConnection bus(QStringLiteral("none"));
     if (withBus) {
-        daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                QStringLiteral("--config-file=") + config.fileName() });
-        QVERIFY(daemon.waitForReadyRead(5000));
-        bus = QDBusConnection::connectToBus(
-            QString::fromUtf8(daemon.readLine().trimmed()), QStringLiteral("bare"));
+        bus = bare.connect(QStringLiteral("bare"));
         QVERIFY(bus.isConnected());
     }
-
     QVERIFY(!DBusEchoLinkFactory(bus).create());
+}
 
-    if (withBus) {
-        QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
-        daemon.terminate();
-        daemon.waitForFinished();
+void TestDBusLink::availableWhereTheBusCanStartItOrItRuns_data()
+{
+    QTest::addColumn<QString>("bus");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("activation file, EchoLink not running") << "activatable" << true;
+    QTest::newRow("no activation file") << "bare" << false;
+    QTest::newRow("no activation file, EchoLink owns its name") << "owned" << true;
+    QTest::newRow("no bus") << "none" << false;
+}
+
+void TestDBusLink::availableWhereTheBusCanStartItOrItRuns()
+{
+    QFETCH(QString, bus);
+    QFETCH(bool, available);
+
+    BareBus bare;
+    QDBusConnection connection(QStringLiteral("none"));
+    if (bus == QLatin1String("activatable")) {
+        m_link.reset();
+        QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+        QTRY_VERIFY(!hasOwner());
+        connection = QDBusConnection::sessionBus();
+    } else if (bus != QLatin1String("none")) {
+        connection = bare.connect(QStringLiteral("bare"));
+        QVERIFY(connection.isConnected());
     }
+    if (bus == QLatin1String("owned")) {
+        QDBusConnection echoLink = bare.connect(QStringLiteral("echolink"));
+        QVERIFY(echoLink.registerService(Service));
+    }
+
+    QCOMPARE(DBusEchoLinkFactory(connection).echoLinkAvailable(), available);
+    if (bus == QLatin1String("activatable"))
+        QVERIFY(!hasOwner()); // asking started nothing
+}
+
+void TestDBusLink::lostIsToldOnceWithoutClosing_data()
+{
+    QTest::addColumn<bool>("closingFirst");
+    QTest::newRow("killed") << false;
+    QTest::newRow("killed after Closing") << true;
+}
+
+void TestDBusLink::lostIsToldOnceWithoutClosing()
+{
+    QFETCH(bool, closingFirst);
+
+    QSignalSpy lost(m_link.get(), &EchoLink::lost);
+    if (closingFirst) {
+        control(QStringLiteral("RaiseClosing"));
+        QTRY_COMPARE(m_events.size(), 1);
+    }
+    QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+    // The link has heard that the name has no owner once its sends fail.
+    QTRY_VERIFY(!m_link->BusyFlagA(false));
+    QCOMPARE(lost.count(), closingFirst ? 0 : 1);
+
+    // EchoLink comes back and goes again without Closing: told, but never twice.
+    QVERIFY(DBusEchoLinkFactory().create());
+    QTRY_VERIFY(m_link->BusyFlagA(false));
+    QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+    QTRY_VERIFY(!m_link->BusyFlagA(false));
+    QCOMPARE(lost.count(), 1);
+}
+
+// A question that EchoLink leaves unanswered is given up within a quarter of a second, so a
+// hung EchoLink never holds the caption's refresh for long; a bound of 2 s would still be
+// waiting when the stopped peer answers here.
+void TestDBusLink::unansweredQuestionIsGivenUpWithinTheBound()
+{
+    QVERIFY(stopSimulator());
+    m_link->requestCallsign();
+    QTest::qWait(1000); // four times the bound, for a loaded machine
+    resumeSimulator();
+    // The simulator answers the old question before this call, and the link sees that answer
+    // before the event loop turns again.
+    received();
+    QTest::qWait(100);
+    QCOMPARE(m_callsigns, 0);
+
+    m_link->requestCallsign();
+    QTRY_COMPARE(m_callsigns, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDBusLink)
