@@ -14,7 +14,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace
 {
@@ -123,6 +126,65 @@ private:
     QStringList m_connections;
 };
 
+// A bus busy with other traffic: its daemon runs a twentieth of the time, so every call to it
+// is answered up to a second late.
+class SlowBus
+{
+public:
+    explicit SlowBus(pid_t daemon)
+        : m_daemon(daemon)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~SlowBus()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::kill(m_daemon, SIGCONT);
+    }
+    SlowBus(const SlowBus &) = delete;
+    SlowBus &operator=(const SlowBus &) = delete;
+
+private:
+    void run()
+    {
+        using namespace std::chrono_literals;
+        while (!m_stop) {
+            ::kill(m_daemon, SIGSTOP);
+            std::this_thread::sleep_for(1000ms);
+            ::kill(m_daemon, SIGCONT);
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    pid_t m_daemon;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+// Chat of the given size from another connection, addressed to this one, so that the bus's
+// answers to it wait behind it.
+void flood(int megabytes)
+{
+    QDBusConnection flooder
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("flooder"));
+    const QString chunk(1 << 20, u'x');
+    for (int i = 0; i < megabytes; ++i) {
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
+            QStringLiteral("/EchoLinkApp"), AppInterface, QStringLiteral("ChatTextReceived"));
+        signal << chunk;
+        flooder.send(signal);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("flooder"));
+}
+
+pid_t busDaemonPid()
+{
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(
+        busCall(QStringLiteral("GetConnectionUnixProcessID"), { QStringLiteral("org.freedesktop.DBus") }));
+    return reply.isValid() ? pid_t(reply.value()) : 0;
+}
+
 bool invoke(EchoLink &link, const QString &operation, const QVariant &argument)
 {
     if (operation == QLatin1String("SendChatText"))
@@ -158,6 +220,8 @@ private Q_SLOTS:
     void killedPeerFailsAtOnceAndIsNotRelaunched();
     void creationFailsWhenNothingCanStartEchoLink_data();
     void creationFailsWhenNothingCanStartEchoLink();
+    void startUpWaitsForALateBusAndEchoLink_data();
+    void startUpWaitsForALateBusAndEchoLink();
     void availableWhereTheBusCanStartItOrItRuns_data();
     void availableWhereTheBusCanStartItOrItRuns();
     void lostIsToldOnceWithoutClosing_data();
@@ -503,6 +567,43 @@ void TestDBusLink::creationFailsWhenNothingCanStartEchoLink()
         QVERIFY(bus.isConnected());
     }
     QVERIFY(!DBusEchoLinkFactory(bus).create());
+}
+
+void TestDBusLink::startUpWaitsForALateBusAndEchoLink_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("callsign");
+    QTest::newRow("EchoLink running, answering in 1 s") << true << "JA1KVT-L";
+    QTest::newRow("EchoLink to be started") << false << "N0CALL";
+}
+
+void TestDBusLink::startUpWaitsForALateBusAndEchoLink()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, callsign);
+
+    m_link.reset();
+    if (running) {
+        control(QStringLiteral("SetCallsign"), { callsign });
+        control(QStringLiteral("SetAnswerDelay"), { 1000u });
+    } else {
+        QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+        QTRY_VERIFY(!hasOwner());
+    }
+    const pid_t daemon = busDaemonPid();
+    QVERIFY(daemon > 0);
+    {
+        flood(150);
+        SlowBus slow(daemon);
+        createLink();
+    }
+    control(QStringLiteral("SetAnswerDelay"), { 0u });
+    QVERIFY(m_link);
+    QCOMPARE(m_link->lastCallsign(), callsign);
+    // Made whole: it follows EchoLink's owner and hears its events.
+    QVERIFY(m_link->BusyFlagA(true));
+    control(QStringLiteral("RaiseTX"), { true });
+    QTRY_COMPARE(m_events.size(), 1);
 }
 
 void TestDBusLink::availableWhereTheBusCanStartItOrItRuns_data()
