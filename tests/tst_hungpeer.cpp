@@ -4,9 +4,18 @@
 // countdown stays right, and the operator's own chat lines are kept.
 #include "platform/clock.h"
 #include "platform/dbusecholink.h"
+#include "platform/folders.h"
+#include "platform/instancelock.h"
+#include "platform/linefiles.h"
+#include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
+#include "settings/timewindowholder.h"
+#include "settingsfixture.h"
 #include "shell/mainwindow.h"
+#include "shell/startup.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -187,6 +196,48 @@ private Q_SLOTS:
         const QByteArray log = f.log();
         QCOMPARE(log.size(), qsizetype(10 + EchoLink::MaxCallsign + 5));
         QVERIFY(log.endsWith(bounded.toUtf8() + ">hi\r\n"));
+    }
+
+    // The program as main() makes it, on the simulator's bus: with no EchoLink folder it
+    // starts without the question, and EchoLink killed without Closing is told, once.
+    void killedEchoLinkIsToldOnce()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        ScheduleFlags schedule;
+        SystemClock clock;
+        RecordingTone tone;
+        MainWindow window { settings, schedule, clock, tone };
+        FakeFolders folders;
+        folders.program = dir.path();
+        const QString kvtDir = dir.path() + QLatin1Char('/');
+        Ini::write(kvtDir + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(kvtDir)));
+        DiskLineFiles files;
+        ScriptedMessageBox messages;
+        TimeWindowHolder timeWindow { window.timeSetHost() };
+        SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+        FakeInstanceLock lock;
+        DBusEchoLinkFactory factory;
+        Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+        Notices notices { messages };
+        startup.setNotices(notices);
+        const auto texts = [&messages] {
+            QStringList out;
+            for (const auto &shown : messages.shown)
+                out << shown.title + QStringLiteral(": ") + shown.text;
+            return out;
+        };
+
+        QCOMPARE(startup.run(), Startup::Outcome::Normal);
+        QCOMPARE(texts(), QStringList());
+        const pid_t pid = simulatorPid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        const QStringList lost = { QStringLiteral("Kovanti: EchoLink Connection Lost!!") };
+        QTRY_COMPARE(texts(), lost);
+        QTest::qWait(1200); // ticks that find EchoLink gone tell nothing more
+        QCOMPARE(texts(), lost);
+        QVERIFY(window.Timer1->isActive());
     }
 
     void stoppedAndKilledPeerNeverStopTheWindow()
