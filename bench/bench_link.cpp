@@ -80,13 +80,13 @@ int main(int argc, char *argv[])
             return 0;
         }
 
+        // Making the link is not among these: it runs at start-up, before the window is shown,
+        // and may wait for a stopped EchoLink as for a starting one.
         const std::map<QString, std::function<void()>> calls = {
-            { QStringLiteral("Callsign"), [&] { link->Callsign(); } },
             { QStringLiteral("requestCallsign"), [&] { link->requestCallsign(); } },
             { QStringLiteral("SendChatText"), [&] { link->SendChatText(QStringLiteral("CQ CQ")); } },
             { QStringLiteral("BusyFlagA"), [&] { link->BusyFlagA(true); } },
             { QStringLiteral("BusyFlagB"), [&] { link->BusyFlagB(true); } },
-            { QStringLiteral("create"), [&] { factory.create(); } },
         };
         std::map<QString, double> longest;
         for (int round = 0; round < Rounds; ++round) {

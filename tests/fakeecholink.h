@@ -13,14 +13,17 @@ public:
     QString callsign = QStringLiteral("JA1ZZZ");
     bool failing = false; // every operation fails, as with EchoLink gone
     bool answersCallsign = true; // requestCallsign gets an answer
+    bool subscribed = true; // eventsSubscribed
     QStringList sent; // "chat:<text>", "A:1", "B:0", in call order
 
-    std::optional<QString> Callsign() override
+    // Like a link made at start-up, it has EchoLink's call sign already, unless told otherwise.
+    explicit FakeEchoLink(bool knowsCallsign = true)
     {
-        if (failing)
-            return std::nullopt;
-        return callsign;
+        if (knowsCallsign)
+            deliverCallsign(callsign);
     }
+
+    bool eventsSubscribed() const override { return subscribed; }
     void requestCallsign() override
     {
         if (!failing && answersCallsign)
@@ -44,13 +47,17 @@ class FakeEchoLinkFactory : public EchoLinkFactory
 {
 public:
     bool fails = false;
+    bool available = false; // echoLinkAvailable: the system shows EchoLink without a folder
+    bool subscribes = true; // what the links made answer to eventsSubscribed
     FakeEchoLink *last = nullptr; // the link most recently created, owned by the caller
     std::unique_ptr<EchoLink> create() override
     {
         if (fails)
             return nullptr;
         auto link = std::make_unique<FakeEchoLink>();
+        link->subscribed = subscribes;
         last = link.get();
         return link;
     }
+    bool echoLinkAvailable() override { return available; }
 };

@@ -149,40 +149,71 @@ private Q_SLOTS:
         QCOMPARE(f.history.text(), Sep + "JA1ZZZ>");
     }
 
-    void failedSendStillShowsAndLogs()
+    // A line EchoLink did not take is not shown or logged as said; it stays for the operator
+    // to send again, while the trim and the focus run as after any send.
+    void lineNotSentStaysInTheInput_data()
     {
-        Fixture f;
-        SendFailingLink link;
-        f.history.setEcho(&link);
-        f.history.setLogging(true);
-        f.history.SendInputLine(QStringLiteral("hello"));
-        QCOMPARE(f.history.text(), Sep + "JA1ZZZ>hello");
-        QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hello\r\n"));
+        QTest::addColumn<QString>("link");
+        QTest::newRow("EchoLink refuses the text") << "refuses";
+        QTest::newRow("EchoLink gone") << "gone";
+        QTest::newRow("no EchoLink object") << "none";
     }
-
-    void noCallsignSkipsOnlyTheEntry()
+    void lineNotSentStaysInTheInput()
     {
+        QFETCH(QString, link);
         Fixture f;
+        SendFailingLink refusing;
+        if (link == QLatin1String("refuses"))
+            f.history.setEcho(&refusing);
+        else if (link == QLatin1String("gone"))
+            f.link.failing = true;
+        else
+            f.history.setEcho(nullptr);
         f.history.setLogging(true);
         f.history.AppendChatLine(QString(30000, u'a'));
-        f.link.failing = true;
         QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
         QSignalSpy focus(&f.history, &ChatHistory::focusInput);
         f.history.SendInputLine(QStringLiteral("hello"));
-        // Neither shown nor logged, but the trim, the emptying and the focus still ran.
         QCOMPARE(f.history.text(), QString(10000, u'a'));
         QVERIFY(!f.log().contains("hello"));
-        QCOMPARE(emptied.count(), 1);
+        QCOMPARE(emptied.count(), 0);
         QCOMPARE(focus.count(), 1);
     }
 
-    void withoutLinkNothingIsShown()
+    // The own line carries the call sign the caption shows, whatever EchoLink does meanwhile;
+    // sending never asks for it again.
+    void ownLineTakesTheLastCallsign_data()
     {
+        QTest::addColumn<bool>("knownAtStart");
+        QTest::addColumn<QString>("newCallsign");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("known from the start") << true << QString() << true << QString(Sep + "JA1ZZZ>hello");
+        QTest::newRow("a newer one arrived") << true << "JA2XYZ" << true << QString(Sep + "JA2XYZ>hello");
+        QTest::newRow("EchoLink silent since") << true << "JA2XYZ" << false << QString(Sep + "JA1ZZZ>hello");
+        QTest::newRow("none arrived yet: empty front")
+            << false << QString() << true << QString(Sep + ">hello");
+    }
+    void ownLineTakesTheLastCallsign()
+    {
+        QFETCH(bool, knownAtStart);
+        QFETCH(QString, newCallsign);
+        QFETCH(bool, answers);
+        QFETCH(QString, entry);
         Fixture f;
-        f.history.setEcho(nullptr);
+        FakeEchoLink link(knownAtStart);
+        f.history.setEcho(&link);
+        f.history.setLogging(true);
+        if (!newCallsign.isEmpty()) {
+            link.callsign = newCallsign;
+            link.answersCallsign = answers;
+            link.requestCallsign(); // as the caption's refresh does
+        }
+        link.callsign = QStringLiteral("JA9ASK"); // what a question now would give
         QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
         f.history.SendInputLine(QStringLiteral("hello"));
-        QCOMPARE(f.history.text(), QString());
+        QCOMPARE(f.history.text(), entry);
+        QCOMPARE(f.log(), "[09:05:07]" + entry.mid(4).toUtf8() + "\r\n");
         QCOMPARE(emptied.count(), 1);
     }
 

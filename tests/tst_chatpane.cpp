@@ -217,13 +217,21 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), f.window.sInput);
     }
 
-    void inputEmptiesEvenWhenEchoLinkFails()
+    void lineEchoLinkDidNotTakeStaysInTheInput()
     {
         Fixture f;
         f.link.failing = true;
         QTest::keyClicks(f.window.sInput, QStringLiteral("lost"));
         QTest::mouseClick(f.window.B_Send, Qt::LeftButton);
         QCOMPARE(f.history(), QString());
+        QCOMPARE(f.window.sInput->text(), QStringLiteral("lost"));
+        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+
+        // Sent again once EchoLink takes it, and only then shown.
+        f.link.failing = false;
+        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QCOMPARE(f.link.sent, QStringList { "chat:lost" });
+        QCOMPARE(f.history(), Sep + "JA1ZZZ>lost");
         QCOMPARE(f.window.sInput->text(), QString());
     }
 

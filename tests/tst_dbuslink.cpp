@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The D-Bus link against station-sim on a private session bus (its activation file starts
 // the simulator): events, operations, order, odd texts, foreign senders, a stopped and a
-// killed peer, and a bus that cannot start EchoLink.
+// killed peer, a bus that cannot start EchoLink, and one that can without an owner yet.
 #include "platform/dbusecholink.h"
 
 #include <QDBusConnectionInterface>
@@ -9,11 +9,15 @@
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace
 {
@@ -82,6 +86,105 @@ template <typename Call> qint64 heldMs(Call call)
     return elapsed.elapsed();
 }
 
+// A session bus of the test's own, with no activation file: nothing can start EchoLink on it.
+class BareBus
+{
+public:
+    BareBus()
+    {
+        QFile config(m_dir.filePath(QStringLiteral("bare.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+                     "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
+                     "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
+                     "</busconfig>\n");
+        config.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
+                QStringLiteral("--config-file=") + config.fileName() });
+        if (m_daemon.waitForReadyRead(5000))
+            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+    }
+    ~BareBus()
+    {
+        for (const QString &name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    QDBusConnection connect(const QString &name)
+    {
+        m_connections << name;
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+};
+
+// A bus busy with other traffic: its daemon runs a twentieth of the time, so every call to it
+// is answered up to a second late.
+class SlowBus
+{
+public:
+    explicit SlowBus(pid_t daemon)
+        : m_daemon(daemon)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~SlowBus()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::kill(m_daemon, SIGCONT);
+    }
+    SlowBus(const SlowBus &) = delete;
+    SlowBus &operator=(const SlowBus &) = delete;
+
+private:
+    void run()
+    {
+        using namespace std::chrono_literals;
+        while (!m_stop) {
+            ::kill(m_daemon, SIGSTOP);
+            std::this_thread::sleep_for(1000ms);
+            ::kill(m_daemon, SIGCONT);
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    pid_t m_daemon;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
+// Chat of the given size from another connection, addressed to this one, so that the bus's
+// answers to it wait behind it.
+void flood(int megabytes)
+{
+    QDBusConnection flooder
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("flooder"));
+    const QString chunk(1 << 20, u'x');
+    for (int i = 0; i < megabytes; ++i) {
+        QDBusMessage signal = QDBusMessage::createTargetedSignal(QDBusConnection::sessionBus().baseService(),
+            QStringLiteral("/EchoLinkApp"), AppInterface, QStringLiteral("ChatTextReceived"));
+        signal << chunk;
+        flooder.send(signal);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("flooder"));
+}
+
+pid_t busDaemonPid()
+{
+    const QDBusReply<uint> reply = QDBusConnection::sessionBus().call(
+        busCall(QStringLiteral("GetConnectionUnixProcessID"), { QStringLiteral("org.freedesktop.DBus") }));
+    return reply.isValid() ? pid_t(reply.value()) : 0;
+}
+
 bool invoke(EchoLink &link, const QString &operation, const QVariant &argument)
 {
     if (operation == QLatin1String("SendChatText"))
@@ -117,6 +220,13 @@ private Q_SLOTS:
     void killedPeerFailsAtOnceAndIsNotRelaunched();
     void creationFailsWhenNothingCanStartEchoLink_data();
     void creationFailsWhenNothingCanStartEchoLink();
+    void startUpWaitsForALateBusAndEchoLink_data();
+    void startUpWaitsForALateBusAndEchoLink();
+    void availableWhereTheBusCanStartItOrItRuns_data();
+    void availableWhereTheBusCanStartItOrItRuns();
+    void lostIsToldOnceWithoutClosing_data();
+    void lostIsToldOnceWithoutClosing();
+    void unansweredQuestionIsGivenUpWithinTheBound();
 
 private:
     void createLink();
@@ -262,14 +372,17 @@ void TestDBusLink::flagsAndChatKeepCallOrder()
 void TestDBusLink::callsignBothWays()
 {
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
-    QCOMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+    // A link made at start-up has the call sign before the event loop first turns.
+    QCOMPARE(DBusEchoLinkFactory().create()->lastCallsign(), QStringLiteral("JA1KVT-L"));
 
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-R") });
     QString arrived;
     connect(m_link.get(), &EchoLink::callsignArrived, this,
         [&arrived](const QString &callsign) { arrived = callsign; });
     m_link->requestCallsign();
     QVERIFY(arrived.isEmpty()); // the answer comes later, through the event loop
-    QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-L"));
+    QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-R"));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-R"));
     QCOMPARE(m_callsigns, 1);
 }
 
@@ -371,12 +484,9 @@ void TestDBusLink::stoppedPeerNeverHoldsTheThread()
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
     QVERIFY(stopSimulator());
 
-    bool failed = true;
     bool sent = true;
-    qint64 callsignHeld = 0;
     qint64 othersHeld = 0;
     for (int round = 0; round < 3; ++round) {
-        callsignHeld = std::max(callsignHeld, heldMs([&] { failed &= !m_link->Callsign().has_value(); }));
         othersHeld = std::max(
             othersHeld, heldMs([&] { sent &= m_link->SendChatText(QStringLiteral("while stopped")); }));
         othersHeld = std::max(othersHeld, heldMs([&] { sent &= m_link->BusyFlagA(true); }));
@@ -384,16 +494,14 @@ void TestDBusLink::stoppedPeerNeverHoldsTheThread()
         othersHeld = std::max(othersHeld, heldMs([&] { m_link->requestCallsign(); }));
         QTest::qWait(300);
     }
-    qInfo("stopped peer: Callsign() held the thread %lld ms, the other calls at most %lld ms", callsignHeld,
-        othersHeld);
-    QVERIFY(failed);
     QVERIFY(sent);
-    QVERIFY2(callsignHeld <= HoldLimitMs, qPrintable(QString::number(callsignHeld)));
     QVERIFY2(othersHeld <= HoldLimitMs, qPrintable(QString::number(othersHeld)));
+    QCOMPARE(m_callsigns, 0);
 
     // Working again: the operations sent meanwhile arrive in order, and calls and events get through.
     resumeSimulator();
-    QTRY_COMPARE(m_link->Callsign(), std::optional<QString>(QStringLiteral("JA1KVT-L")));
+    QTRY_VERIFY((m_link->requestCallsign(), m_callsigns > 0));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-L"));
     const QStringList round = { QStringLiteral("SendChatText while stopped"),
         QStringLiteral("BusyFlagA true"), QStringLiteral("BusyFlagB true") };
     QCOMPARE(received(), round + round + round);
@@ -414,15 +522,12 @@ void TestDBusLink::killedPeerFailsAtOnceAndIsNotRelaunched()
         QThread::msleep(5);
     QVERIFY(!hasOwner());
 
-    bool failed = false;
     const qint64 held = heldMs([&] {
-        failed = !m_link->Callsign().has_value();
         m_link->SendChatText(QStringLiteral("to nobody"));
         m_link->BusyFlagA(true);
         m_link->requestCallsign();
     });
     qInfo("killed peer: the calls held the thread %lld ms", held);
-    QVERIFY(failed);
     QVERIFY2(held <= HoldLimitMs, qPrintable(QString::number(held)));
     QTest::qWait(100);
     QVERIFY(!hasOwner()); // no call started EchoLink again
@@ -455,33 +560,134 @@ void TestDBusLink::creationFailsWhenNothingCanStartEchoLink()
 {
     QFETCH(bool, withBus);
 
-    QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("bare.conf")));
-    QVERIFY(config.open(QIODevice::WriteOnly));
-    config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                 "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
-                 "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
-                 "</busconfig>\n");
-    config.close();
-    QProcess daemon;
+    BareBus bare;
     QDBusConnection bus(QStringLiteral("none"));
     if (withBus) {
-        daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                QStringLiteral("--config-file=") + config.fileName() });
-        QVERIFY(daemon.waitForReadyRead(5000));
-        bus = QDBusConnection::connectToBus(
-            QString::fromUtf8(daemon.readLine().trimmed()), QStringLiteral("bare"));
+        bus = bare.connect(QStringLiteral("bare"));
         QVERIFY(bus.isConnected());
     }
-
     QVERIFY(!DBusEchoLinkFactory(bus).create());
+}
 
-    if (withBus) {
-        QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
-        daemon.terminate();
-        daemon.waitForFinished();
+void TestDBusLink::startUpWaitsForALateBusAndEchoLink_data()
+{
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("callsign");
+    QTest::newRow("EchoLink running, answering in 1 s") << true << "JA1KVT-L";
+    QTest::newRow("EchoLink to be started") << false << "N0CALL";
+}
+
+void TestDBusLink::startUpWaitsForALateBusAndEchoLink()
+{
+    QFETCH(bool, running);
+    QFETCH(QString, callsign);
+
+    m_link.reset();
+    if (running) {
+        control(QStringLiteral("SetCallsign"), { callsign });
+        control(QStringLiteral("SetAnswerDelay"), { 1000u });
+    } else {
+        QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+        QTRY_VERIFY(!hasOwner());
     }
+    const pid_t daemon = busDaemonPid();
+    QVERIFY(daemon > 0);
+    {
+        flood(150);
+        SlowBus slow(daemon);
+        createLink();
+    }
+    control(QStringLiteral("SetAnswerDelay"), { 0u });
+    QVERIFY(m_link);
+    QCOMPARE(m_link->lastCallsign(), callsign);
+    // Made whole: it follows EchoLink's owner and hears its events.
+    QVERIFY(m_link->BusyFlagA(true));
+    control(QStringLiteral("RaiseTX"), { true });
+    QTRY_COMPARE(m_events.size(), 1);
+}
+
+void TestDBusLink::availableWhereTheBusCanStartItOrItRuns_data()
+{
+    QTest::addColumn<QString>("bus");
+    QTest::addColumn<bool>("available");
+    QTest::newRow("activation file, EchoLink not running") << "activatable" << true;
+    QTest::newRow("no activation file") << "bare" << false;
+    QTest::newRow("no activation file, EchoLink owns its name") << "owned" << true;
+    QTest::newRow("no bus") << "none" << false;
+}
+
+void TestDBusLink::availableWhereTheBusCanStartItOrItRuns()
+{
+    QFETCH(QString, bus);
+    QFETCH(bool, available);
+
+    BareBus bare;
+    QDBusConnection connection(QStringLiteral("none"));
+    if (bus == QLatin1String("activatable")) {
+        m_link.reset();
+        QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+        QTRY_VERIFY(!hasOwner());
+        connection = QDBusConnection::sessionBus();
+    } else if (bus != QLatin1String("none")) {
+        connection = bare.connect(QStringLiteral("bare"));
+        QVERIFY(connection.isConnected());
+    }
+    if (bus == QLatin1String("owned")) {
+        QDBusConnection echoLink = bare.connect(QStringLiteral("echolink"));
+        QVERIFY(echoLink.registerService(Service));
+    }
+
+    QCOMPARE(DBusEchoLinkFactory(connection).echoLinkAvailable(), available);
+    if (bus == QLatin1String("activatable"))
+        QVERIFY(!hasOwner()); // asking started nothing
+}
+
+void TestDBusLink::lostIsToldOnceWithoutClosing_data()
+{
+    QTest::addColumn<bool>("closingFirst");
+    QTest::newRow("killed") << false;
+    QTest::newRow("killed after Closing") << true;
+}
+
+void TestDBusLink::lostIsToldOnceWithoutClosing()
+{
+    QFETCH(bool, closingFirst);
+
+    QSignalSpy lost(m_link.get(), &EchoLink::lost);
+    if (closingFirst) {
+        control(QStringLiteral("RaiseClosing"));
+        QTRY_COMPARE(m_events.size(), 1);
+    }
+    QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+    // The link has heard that the name has no owner once its sends fail.
+    QTRY_VERIFY(!m_link->BusyFlagA(false));
+    QCOMPARE(lost.count(), closingFirst ? 0 : 1);
+
+    // EchoLink comes back and goes again without Closing: told, but never twice.
+    QVERIFY(DBusEchoLinkFactory().create());
+    QTRY_VERIFY(m_link->BusyFlagA(false));
+    QCOMPARE(::kill(simulatorPid(), SIGKILL), 0);
+    QTRY_VERIFY(!m_link->BusyFlagA(false));
+    QCOMPARE(lost.count(), 1);
+}
+
+// A question that EchoLink leaves unanswered is given up within a quarter of a second, so a
+// hung EchoLink never holds the caption's refresh for long; a bound of 2 s would still be
+// waiting when the stopped peer answers here.
+void TestDBusLink::unansweredQuestionIsGivenUpWithinTheBound()
+{
+    QVERIFY(stopSimulator());
+    m_link->requestCallsign();
+    QTest::qWait(1000); // four times the bound, for a loaded machine
+    resumeSimulator();
+    // The simulator answers the old question before this call, and the link sees that answer
+    // before the event loop turns again.
+    received();
+    QTest::qWait(100);
+    QCOMPARE(m_callsigns, 0);
+
+    m_link->requestCallsign();
+    QTRY_COMPARE(m_callsigns, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDBusLink)

@@ -1,19 +1,34 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The whole window against station-sim on a private bus, while the simulator is stopped
-// (SIGSTOP) and after it has been killed: the window keeps ticking and answering input, and
-// the countdown stays right.
+// The whole window against station-sim on a private bus, while the simulator is slow, stopped
+// (SIGSTOP) and after it has been killed: the window keeps ticking and answering input, the
+// countdown stays right, and the operator's own chat lines are kept.
 #include "platform/clock.h"
 #include "platform/dbusecholink.h"
+#include "platform/folders.h"
+#include "platform/instancelock.h"
+#include "platform/linefiles.h"
+#include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
+#include "settings/timewindowholder.h"
+#include "settingsfixture.h"
 #include "shell/mainwindow.h"
+#include "shell/startup.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -33,15 +48,29 @@ pid_t simulatorPid()
     return reply.isValid() ? pid_t(reply.value()) : 0;
 }
 
+// Only the first call of a test may start the simulator.
+QDBusMessage control(const QString &method, const QVariantList &arguments = {}, bool start = false)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        Service, QStringLiteral("/Control"), QStringLiteral("Kovanti.StationSim.Control"), method);
+    call.setArguments(arguments);
+    call.setAutoStartService(start);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+}
+
 void raiseTX(bool on)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(Service, QStringLiteral("/Control"),
-        QStringLiteral("Kovanti.StationSim.Control"), QStringLiteral("RaiseTX"));
-    call << on;
-    QDBusConnection::sessionBus().call(call);
+    control(QStringLiteral("RaiseTX"), { on });
+}
+
+QStringList received()
+{
+    const QDBusReply<QStringList> reply = control(QStringLiteral("Received"));
+    return reply.value();
 }
 
 struct Fixture {
+    QTemporaryDir dir;
     Settings settings;
     ScheduleFlags schedule;
     SystemClock clock;
@@ -53,6 +82,9 @@ struct Fixture {
     Fixture()
     {
         settings.applyDefaults();
+        settings.KVTDir = dir.path() + QLatin1Char('/');
+        QDir(dir.path()).mkdir(QStringLiteral("Logs"));
+        control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") }, true);
         echo = DBusEchoLinkFactory().create();
         window.setEcho(echo.get());
         window.engine().setCaptionBase(QStringLiteral("KVT "));
@@ -61,6 +93,17 @@ struct Fixture {
         QObject::connect(window.Timer1, &QTimer::timeout, [this] { ++ticks; });
         window.Timer1->start(500);
         window.show();
+    }
+    ~Fixture() { control(QStringLiteral("SetAnswerDelay"), { 0u }); }
+    void send(const QString &line)
+    {
+        QTest::keyClicks(window.sInput, line);
+        QTest::keyClick(window.sInput, Qt::Key_Return);
+    }
+    QByteArray log() const
+    {
+        QFile file(const_cast<MainWindow &>(window).chat().dailyLog().todayPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     int remaining() const
     {
@@ -74,6 +117,129 @@ class HungPeerTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void cleanup()
+    {
+        if (const pid_t pid = simulatorPid())
+            ::kill(pid, SIGCONT);
+    }
+
+    // Each line EchoLink takes is shown and logged after the call sign the caption shows at
+    // once, however long EchoLink takes to answer; once EchoLink is gone, it stays typed.
+    void ownLinesAreKept_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("answering in 300 ms") << "slow" << true;
+        QTest::newRow("stopped") << "stopped" << true;
+        QTest::newRow("killed without Closing") << "killed" << false;
+    }
+    void ownLinesAreKept()
+    {
+        QFETCH(QString, peer);
+        QFETCH(bool, taken);
+        Fixture f;
+        QVERIFY(f.echo);
+        QTest::mouseClick(f.window.chkLog, Qt::LeftButton);
+        QVERIFY(f.window.chkLog->isChecked());
+        control(QStringLiteral("ClearReceived"));
+        const pid_t pid = simulatorPid();
+        QVERIFY(pid > 0);
+        if (peer == QLatin1String("slow")) {
+            control(QStringLiteral("SetAnswerDelay"), { 300u });
+        } else if (peer == QLatin1String("stopped")) {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+        } else {
+            QSignalSpy lost(f.echo.get(), &EchoLink::lost);
+            QCOMPARE(::kill(pid, SIGKILL), 0);
+            QVERIFY(lost.wait(5000));
+        }
+
+        const QStringList lines = { QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three") };
+        QString history;
+        QString log;
+        for (const QString &line : lines) {
+            f.send(line);
+            history += QStringLiteral("\r\n\r\nJA1KVT-L>") + line;
+            log += QStringLiteral("JA1KVT-L>") + line + QStringLiteral("\r\n");
+        }
+        if (!taken) {
+            QCOMPARE(f.window.chat().text(), QString());
+            QCOMPARE(f.log(), QByteArray());
+            QCOMPARE(f.window.sInput->text(), lines.join(QString()));
+            return;
+        }
+        QCOMPARE(f.window.chat().text(), history);
+        const QRegularExpression stamp(
+            QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\]"), QRegularExpression::MultilineOption);
+        QCOMPARE(QString::fromUtf8(f.log()).remove(stamp), log);
+        QCOMPARE(f.window.sInput->text(), QString());
+        ::kill(pid, SIGCONT);
+        QStringList sent;
+        for (const QString &line : lines)
+            sent << QStringLiteral("SendChatText ") + line;
+        QCOMPARE(received(), sent);
+    }
+
+    // Whatever EchoLink answers, the caption, the own line and its log line carry a bounded
+    // call sign.
+    void hugeCallsignIsBoundedEverywhere()
+    {
+        Fixture f;
+        QVERIFY(f.echo);
+        QTest::mouseClick(f.window.chkLog, Qt::LeftButton);
+        const QString huge(1'000'000, u'W');
+        control(QStringLiteral("SetCallsign"), { huge });
+        const QString bounded(EchoLink::MaxCallsign, u'W');
+        QTRY_VERIFY(f.window.windowTitle().endsWith(QStringLiteral("  <") + bounded + QLatin1Char('>')));
+        f.send(QStringLiteral("hi"));
+        QCOMPARE(f.window.chat().text(), QStringLiteral("\r\n\r\n") + bounded + QStringLiteral(">hi"));
+        const QByteArray log = f.log();
+        QCOMPARE(log.size(), qsizetype(10 + EchoLink::MaxCallsign + 5));
+        QVERIFY(log.endsWith(bounded.toUtf8() + ">hi\r\n"));
+    }
+
+    // The program as main() makes it, on the simulator's bus: with no EchoLink folder it
+    // starts without the question, and EchoLink killed without Closing is told, once.
+    void killedEchoLinkIsToldOnce()
+    {
+        QTemporaryDir dir;
+        Settings settings;
+        ScheduleFlags schedule;
+        SystemClock clock;
+        RecordingTone tone;
+        MainWindow window { settings, schedule, clock, tone };
+        FakeFolders folders;
+        folders.program = dir.path();
+        const QString kvtDir = dir.path() + QLatin1Char('/');
+        Ini::write(kvtDir + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(kvtDir)));
+        DiskLineFiles files;
+        ScriptedMessageBox messages;
+        TimeWindowHolder timeWindow { window.timeSetHost() };
+        SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+        FakeInstanceLock lock;
+        DBusEchoLinkFactory factory;
+        Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+        Notices notices { messages };
+        startup.setNotices(notices);
+        const auto texts = [&messages] {
+            QStringList out;
+            for (const auto &shown : messages.shown)
+                out << shown.title + QStringLiteral(": ") + shown.text;
+            return out;
+        };
+
+        QCOMPARE(startup.run(), Startup::Outcome::Normal);
+        QCOMPARE(texts(), QStringList());
+        const pid_t pid = simulatorPid();
+        QVERIFY(pid > 0);
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+        const QStringList lost = { QStringLiteral("Kovanti: EchoLink Connection Lost!!") };
+        QTRY_COMPARE(texts(), lost);
+        QTest::qWait(1200); // ticks that find EchoLink gone tell nothing more
+        QCOMPARE(texts(), lost);
+        QVERIFY(window.Timer1->isActive());
+    }
+
     void stoppedAndKilledPeerNeverStopTheWindow()
     {
         Fixture f;

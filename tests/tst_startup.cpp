@@ -5,6 +5,7 @@
 #include "platform/fonts.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "platform/tone.h"
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
@@ -43,10 +44,12 @@ struct Fixture {
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;
     Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+    Notices notices { messages };
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
+        startup.setNotices(notices);
         folders.program = dir.path(); // without its "/", which start-up adds
         folders.existing.insert(Startup::EchoLinkDir);
         Ini::write(iniPath(), Ini::bytes(Ini::goodLines(kvtDir)));
@@ -187,6 +190,54 @@ private Q_SLOTS:
             QCOMPARE(f.savedStamps(), FileStamps);
             QCOMPARE(f.files.replaced.size(), outcome == Startup::Outcome::Refused ? 1 : 2);
         }
+    }
+
+    // Where the system itself shows EchoLink, its missing folder does not ask "Manual mode ?".
+    void echoLinkTheSystemShowsCountsAsItsFolder_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<Startup::Outcome>("outcome");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("shown: normal mode") << true << Startup::Outcome::Normal << QStringList();
+        QTest::newRow("not shown: the question")
+            << false << Startup::Outcome::Manual << QStringList { Question };
+    }
+    void echoLinkTheSystemShowsCountsAsItsFolder()
+    {
+        QFETCH(bool, available);
+        QFETCH(Startup::Outcome, outcome);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        f.folders.existing.erase(Startup::EchoLinkDir);
+        f.messages.answers = { MessageBox::Answer::Yes };
+        f.factory.available = available;
+        QCOMPARE(f.startup.run(), outcome);
+        QCOMPARE(f.shown(), messages);
+    }
+
+    // The object works without its events: it is kept, the window runs, and the operator is
+    // told why TX and RX are not followed, once, from the event loop.
+    void unsubscribedEventsAreToldOnce()
+    {
+        Fixture f;
+        f.factory.subscribes = false;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        QVERIFY(f.startup.echo());
+        QCOMPARE(f.shown(), QStringList());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.shown(), QStringList { QStringLiteral("Kovanti: EchoLink TX/RX Sync Faild!!") });
+    }
+
+    void lostEchoLinkIsToldOnce()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        Q_EMIT f.factory.last->lost();
+        Q_EMIT f.factory.last->lost();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.shown(), QStringList { QStringLiteral("Kovanti: EchoLink Connection Lost!!") });
+        QVERIFY(f.window.Timer1->isActive());
+        QCOMPARE(f.ended.count(), 0);
     }
 
     void commonTailSetsTheWindow()

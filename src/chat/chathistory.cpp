@@ -123,14 +123,16 @@ void ChatHistory::addEntry(const QString &text, const QDateTime &now)
 void ChatHistory::SendInputLine(const QString &input)
 {
     takeAllReceived();
-    if (m_echo)
-        m_echo->SendChatText(input);
-    if (const std::optional<QString> callsign = m_echo ? m_echo->Callsign() : std::nullopt)
-        AppendChatLine(*callsign + QLatin1Char('>') + input);
+    // Never a round trip: the call sign is the one the caption shows. A line EchoLink did not
+    // take is neither shown nor logged as said, and stays in the input box to be sent again.
+    const bool sent = m_echo && m_echo->SendChatText(input);
+    if (sent)
+        AppendChatLine(m_echo->lastCallsign() + QLatin1Char('>') + input);
     if (m_text.size() > TrimAbove)
         cutHead(TrimTail);
     showNow();
-    Q_EMIT inputEmptied();
+    if (sent)
+        Q_EMIT inputEmptied();
     Q_EMIT focusInput();
 }
 

@@ -39,9 +39,10 @@ public:
     // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
     // head goes by the trim's rule, down to the last SafetyTail units.
     void AppendChatLine(const QString &text);
-    // The operator's line: send it, show and log it after the call sign, trim, empty the
-    // input and focus it. Every step runs even when one before it failed; without a call
-    // sign the line is neither shown nor logged.
+    // The operator's line: send it, show and log it after EchoLink's last call sign (empty
+    // before the first has arrived), trim, empty the input and focus it. A line that could
+    // not be sent is neither shown nor logged and stays in the input; the trim and the focus
+    // run all the same.
     void SendInputLine(const QString &input);
     void Clear();
 

@@ -7,7 +7,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
-#include <QElapsedTimer>
+
+#include <algorithm>
+#include <climits>
 
 namespace
 {
@@ -16,19 +18,23 @@ const QString AppPath = QStringLiteral("/EchoLinkApp");
 const QString BusService = QStringLiteral("org.freedesktop.DBus");
 const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
 
-// A round trip takes well under a millisecond; these only bound a peer that does not answer.
+// A round trip takes well under a millisecond; this only bounds a peer that does not answer.
 constexpr int CallTimeoutMs = 250;
-// LocalStation and Callsign share this budget, so the pair stays inside 250 ms with room
-// for the scheduler.
-constexpr int CallsignBudgetMs = 200;
-// Starting EchoLink may load a whole program; the bus gives up on its own after its limit.
-constexpr int StartTimeoutMs = 10000;
 
 QDBusMessage busCall(const QString &method, const QVariantList &arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(BusService, BusPath, BusService, method);
     message.setArguments(arguments);
     return message;
+}
+
+// A blocking call that gives up when wait expires; an error reply once it has.
+QDBusMessage callWithin(const QDBusConnection &connection, const QDBusMessage &message, QDeadlineTimer wait)
+{
+    const qint64 left = wait.remainingTime();
+    if (left == 0)
+        return message.createErrorReply(QDBusError::Timeout, QStringLiteral("start-up wait over"));
+    return connection.call(message, QDBus::Block, int(std::min<qint64>(left, INT_MAX)));
 }
 
 const QString AppInterface = EchoLinkEchoLinkAppInterface::staticInterfaceName();
@@ -91,26 +97,52 @@ std::optional<QString> EchoLinkMessages::callsign(const QDBusMessage &reply)
     return onlyArgument<QString>(reply);
 }
 
-DBusEchoLink::DBusEchoLink(const QDBusConnection &connection)
+DBusEchoLink::DBusEchoLink(const QDBusConnection &connection, QDeadlineTimer startupWait)
     : m_connection(connection)
     , m_ownerWatcher(Service, connection, QDBusServiceWatcher::WatchForOwnerChange)
 {
     // Watch before asking, so no change of owner falls between the answer and the watch.
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-        [this](const QString &, const QString &, const QString &newOwner) {
-            m_owner = newOwner;
-            m_stationPath.clear();
-        });
-    const QDBusReply<QString> owner = m_connection.call(
-        busCall(QStringLiteral("GetNameOwner"), { Service }), QDBus::Block, CallTimeoutMs);
+        [this](const QString &, const QString &, const QString &newOwner) { onOwnerChanged(newOwner); });
+    const QDBusReply<QString> owner
+        = callWithin(m_connection, busCall(QStringLiteral("GetNameOwner"), { Service }), startupWait);
     if (owner.isValid())
         m_owner = owner.value();
 
     // Qt delivers these only when they come from the name's current owner. QDBusConnection
     // takes its receiving slot by name only.
     for (const char *member : Signals)
-        m_connection.connect(
+        m_subscribed &= m_connection.connect(
             Service, AppPath, AppInterface, QLatin1String(member), this, SLOT(onSignal(QDBusMessage)));
+    fetchCallsign(startupWait);
+}
+
+// The operator's first chat line and the first caption then carry the call sign at once.
+void DBusEchoLink::fetchCallsign(QDeadlineTimer wait)
+{
+    if (!peerPresent())
+        return;
+    const std::optional<QString> station = EchoLinkMessages::stationPath(
+        callWithin(m_connection, appCall(QStringLiteral("LocalStation")), wait));
+    if (!station)
+        return;
+    m_stationPath = *station;
+    if (const std::optional<QString> callsign
+        = EchoLinkMessages::callsign(callWithin(m_connection, callsignCall(*station), wait)))
+        deliverCallsign(*callsign);
+}
+
+void DBusEchoLink::onOwnerChanged(const QString &newOwner)
+{
+    const bool gone = !m_owner.isEmpty() && newOwner.isEmpty();
+    if (!newOwner.isEmpty())
+        m_closing = false;
+    m_owner = newOwner;
+    m_stationPath.clear();
+    if (gone && !m_closing && !m_lost) {
+        m_lost = true;
+        Q_EMIT lost();
+    }
 }
 
 DBusEchoLink::~DBusEchoLink()
@@ -134,28 +166,13 @@ void DBusEchoLink::onSignal(const QDBusMessage &signal)
         Q_EMIT RX(event->on);
         break;
     case EchoLinkMessages::Event::Kind::Closing:
+        m_closing = true;
         Q_EMIT Closing();
         break;
     case EchoLinkMessages::Event::Kind::ChatTextReceived:
         Q_EMIT ChatTextReceived(event->text);
         break;
     }
-}
-
-std::optional<QString> DBusEchoLink::Callsign()
-{
-    if (!peerPresent())
-        return std::nullopt;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const std::optional<QString> station = EchoLinkMessages::stationPath(
-        m_connection.call(appCall(QStringLiteral("LocalStation")), QDBus::Block, CallsignBudgetMs / 2));
-    if (!station)
-        return std::nullopt;
-    const int left = CallsignBudgetMs - int(elapsed.elapsed());
-    if (left <= 0)
-        return std::nullopt;
-    return EchoLinkMessages::callsign(m_connection.call(callsignCall(*station), QDBus::Block, left));
 }
 
 void DBusEchoLink::requestCallsign()
@@ -261,21 +278,38 @@ std::unique_ptr<EchoLink> DBusEchoLinkFactory::create()
 {
     if (!m_connection.isConnected())
         return nullptr;
-    if (!hasOwner() && !(startService() && hasOwner()))
+    const QDeadlineTimer wait(StartupWaitMs);
+    if (!hasOwner(wait) && !(startService(wait) && hasOwner(wait)))
         return nullptr;
-    return std::make_unique<DBusEchoLink>(m_connection);
+    return std::make_unique<DBusEchoLink>(m_connection, wait);
 }
 
-bool DBusEchoLinkFactory::hasOwner() const
+bool DBusEchoLinkFactory::echoLinkAvailable()
 {
-    const QDBusReply<bool> reply = m_connection.call(
-        busCall(QStringLiteral("NameHasOwner"), { Service }), QDBus::Block, CallTimeoutMs);
+    if (!m_connection.isConnected())
+        return false;
+    const QDeadlineTimer wait(StartupWaitMs);
+    return activatable(wait) || hasOwner(wait);
+}
+
+bool DBusEchoLinkFactory::hasOwner(QDeadlineTimer wait) const
+{
+    const QDBusReply<bool> reply
+        = callWithin(m_connection, busCall(QStringLiteral("NameHasOwner"), { Service }), wait);
     return reply.isValid() && reply.value();
 }
 
-bool DBusEchoLinkFactory::startService() const
+bool DBusEchoLinkFactory::activatable(QDeadlineTimer wait) const
 {
-    const QDBusReply<uint> reply = m_connection.call(
-        busCall(QStringLiteral("StartServiceByName"), { Service, 0u }), QDBus::Block, StartTimeoutMs);
+    const QDBusReply<QStringList> reply
+        = callWithin(m_connection, busCall(QStringLiteral("ListActivatableNames"), {}), wait);
+    return reply.isValid() && reply.value().contains(Service);
+}
+
+// Starting EchoLink may load a whole program; the bus gives up on its own after its limit.
+bool DBusEchoLinkFactory::startService(QDeadlineTimer wait) const
+{
+    const QDBusReply<uint> reply
+        = callWithin(m_connection, busCall(QStringLiteral("StartServiceByName"), { Service, 0u }), wait);
     return reply.isValid();
 }

@@ -5,6 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusServiceWatcher>
+#include <QDeadlineTimer>
+
+#include <optional>
 
 class QDBusMessage;
 class QDBusPendingCallWatcher;
@@ -28,25 +31,30 @@ std::optional<QString> callsign(const QDBusMessage &reply);
 
 // EchoLink's automation object on the session bus. Only the current owner of the bus name
 // is listened to and called; calls never start EchoLink again, so an EchoLink that has gone
-// away makes them fail instead of being relaunched. No call holds the thread past 250 ms.
+// away makes them fail instead of being relaunched. Once made, no call holds the thread, and
+// none waits for an answer past 250 ms.
 class DBusEchoLink : public EchoLink
 {
     Q_OBJECT
 public:
-    explicit DBusEchoLink(const QDBusConnection &connection);
+    // Made at start-up, before the window is shown: asking for the name's owner and the first
+    // call sign may take until startupWait expires, as a busy bus or a starting EchoLink can.
+    DBusEchoLink(const QDBusConnection &connection, QDeadlineTimer startupWait);
     ~DBusEchoLink() override;
 
-    std::optional<QString> Callsign() override;
     // At most one request is in flight: while EchoLink is silent, further requests are dropped.
     void requestCallsign() override;
     bool SendChatText(const QString &text) override;
     bool BusyFlagA(bool value) override;
     bool BusyFlagB(bool value) override;
+    bool eventsSubscribed() const override { return m_subscribed; }
 
 private Q_SLOTS:
     void onSignal(const QDBusMessage &signal);
 
 private:
+    void fetchCallsign(QDeadlineTimer wait);
+    void onOwnerChanged(const QString &newOwner);
     bool peerPresent() const;
     QDBusMessage appCall(const QString &method) const;
     QDBusMessage callsignCall(const QString &stationPath) const;
@@ -58,22 +66,30 @@ private:
     QDBusConnection m_connection;
     QDBusServiceWatcher m_ownerWatcher;
     QString m_owner;
+    bool m_subscribed = true;
+    bool m_closing = false; // EchoLink said it was closing: its name going is no loss
+    bool m_lost = false;
     bool m_callsignPending = false;
     QString m_stationPath; // LocalStation's answer, kept while the same owner holds the name
 };
 
 // Creates the object when EchoLink owns its bus name, asking the bus to start EchoLink first
-// when nobody does. The start is the one wait longer than 250 ms; it happens at start-up,
-// before the window is shown.
+// when nobody does. Both happen at start-up, before the window is shown, and may wait as long
+// as EchoLink's start: a bus busy with other traffic answers late, not never.
 class DBusEchoLinkFactory : public EchoLinkFactory
 {
 public:
     explicit DBusEchoLinkFactory(QDBusConnection connection = QDBusConnection::sessionBus());
     std::unique_ptr<EchoLink> create() override;
+    // The bus can start EchoLink (an activation file names it) or EchoLink owns its name.
+    bool echoLinkAvailable() override;
+
+    static constexpr int StartupWaitMs = 30000;
 
 private:
-    bool hasOwner() const;
-    bool startService() const;
+    bool hasOwner(QDeadlineTimer wait) const;
+    bool activatable(QDeadlineTimer wait) const;
+    bool startService(QDeadlineTimer wait) const;
 
     QDBusConnection m_connection;
 };

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <optional>
 
 // EchoLink's automation object as the program sees it. Events arrive as signals on the
 // user-interface thread; every operation may fail (EchoLink gone, hung or not answering),
@@ -16,12 +15,9 @@ public:
     using QObject::QObject;
     ~EchoLink() override = default;
 
-    // LocalStation followed at once by Callsign on its result. Blocks for a bounded time
-    // (never longer than a quarter of a second); nullopt when either call fails.
-    virtual std::optional<QString> Callsign() = 0;
-
-    // The same question without waiting: callsignArrived follows when, and only when,
-    // EchoLink answers. The caption refresh uses this so the tick never waits.
+    // LocalStation followed by Callsign on its result, without waiting: callsignArrived
+    // follows when, and only when, EchoLink answers. Nothing ever waits for the call sign; its
+    // users take the last one that arrived.
     virtual void requestCallsign() = 0;
 
     // Sent without waiting for a reply, in call order. False when the call could not be made.
@@ -33,7 +29,8 @@ public:
     // events could not be subscribed still takes the operations.
     virtual bool eventsSubscribed() const { return true; }
 
-    // The last call sign EchoLink gave, as every use shows it; empty until one has arrived.
+    // The last call sign EchoLink gave, as every use shows it (the caption, the operator's own
+    // chat lines and so their log lines); empty until one has arrived.
     QString lastCallsign() const { return m_lastCallsign; }
 
     // A call sign is a few characters; whatever the peer sends is cut to this many, never
@@ -66,4 +63,8 @@ class EchoLinkFactory
 public:
     virtual ~EchoLinkFactory() = default;
     virtual std::unique_ptr<EchoLink> create() = 0;
+
+    // True when the system itself shows that EchoLink runs or can be started, where EchoLink
+    // has no install folder to test (on the session bus); false leaves it to the folder test.
+    virtual bool echoLinkAvailable() { return false; }
 };

@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
     timeWindow.setSaveSettings([&settingsFile] { settingsFile.SaveSettings(); });
     Startup startup(window, settings, settingsFile, folders, instanceLock, echoFactory, messages);
+    startup.setNotices(notices);
     // Ending is immediate: the event loop stops, and every window goes without its handlers.
     QObject::connect(&startup, &Startup::programEnded, &app, [] { QCoreApplication::exit(0); });
 

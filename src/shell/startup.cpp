@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "shell/mainwindow.h"
@@ -111,6 +112,8 @@ void Startup::SetProgramFolder()
 
 bool Startup::EchoLinkFolderExists()
 {
+    if (m_echoFactory.echoLinkAvailable())
+        return true;
     for (const QString &folder : Paths::EchoLinkFolders) {
         if (m_folders.folderExists(folder).value_or(true))
             return true;
@@ -136,6 +139,18 @@ void Startup::createEcho()
     m_echo->setParent(this);
     m_window.setEcho(m_echo);
     connect(m_echo, &EchoLink::Closing, this, &Startup::mnuExitClick);
+    // Without Closing the caption only stands still: the operator is told why, once.
+    connect(m_echo, &EchoLink::lost, this,
+        [this] { tellOnce(QStringLiteral("echolink-lost"), QStringLiteral("EchoLink Connection Lost!!")); });
+    // The object works without its events, so it is kept; TX and RX will not be followed.
+    if (!m_echo->eventsSubscribed())
+        tellOnce(QStringLiteral("echolink-events"), QStringLiteral("EchoLink TX/RX Sync Faild!!"));
+}
+
+void Startup::tellOnce(const QString &cause, const QString &text)
+{
+    if (m_notices)
+        m_notices->tellOnce(cause, text);
 }
 
 void Startup::commonTail()

@@ -12,6 +12,7 @@ class Folders;
 class InstanceLock;
 class MainWindow;
 class MessageBox;
+class Notices;
 class SettingsFile;
 
 // Start-up, the main window's load handler, and shutdown with its three ways out: the window
@@ -32,11 +33,15 @@ public:
         InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages,
         QObject *parent = nullptr);
 
+    // Where EchoLink's loss and its unsubscribed events are told; nothing is told without it.
+    void setNotices(Notices &notices) { m_notices = &notices; }
+
     // Runs once, before the window is first shown.
     Outcome run();
 
     void SetProgramFolder();
-    // A test that cannot be made counts as present.
+    // A test that cannot be made counts as present. Where EchoLink has no folder (on the
+    // session bus), an EchoLink the system can start or that runs counts as its folder.
     bool EchoLinkFolderExists();
     // KVTDir + "Logs" exists or has been created.
     bool EnsureLogsFolder();
@@ -55,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void createEcho();
+    void tellOnce(const QString &cause, const QString &text);
     void commonTail();
     Outcome refuse(const QString &message);
     Outcome startupRecovery();
@@ -67,5 +73,6 @@ private:
     InstanceLock &m_instanceLock;
     EchoLinkFactory &m_echoFactory;
     MessageBox &m_messages;
+    Notices *m_notices = nullptr;
     QPointer<EchoLink> m_echo;
 };

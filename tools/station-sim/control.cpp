@@ -8,6 +8,11 @@ void Control::SetCallsign(const QString &callsign)
     m_station.setCallsign(callsign);
 }
 
+void Control::SetAnswerDelay(uint ms)
+{
+    m_station.setAnswerDelay(ms);
+}
+
 void Control::RaiseTX(bool value)
 {
     m_station.raiseTX(value);

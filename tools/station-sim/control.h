@@ -20,6 +20,7 @@ public:
 
 public Q_SLOTS:
     Q_SCRIPTABLE void SetCallsign(const QString &callsign);
+    Q_SCRIPTABLE void SetAnswerDelay(uint ms);
     Q_SCRIPTABLE void RaiseTX(bool value);
     Q_SCRIPTABLE void RaiseRX(bool value);
     Q_SCRIPTABLE void RaiseChat(const QString &text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "station.h"
 
+#include <QThread>
+
 namespace
 {
 QString flagText(bool value)
@@ -9,8 +11,15 @@ QString flagText(bool value)
 }
 } // namespace
 
+void Station::delayAnswer() const
+{
+    if (m_answerDelayMs > 0)
+        QThread::msleep(m_answerDelayMs);
+}
+
 QDBusObjectPath Station::LocalStation() const
 {
+    delayAnswer();
     return QDBusObjectPath(::LocalStation::path());
 }
 

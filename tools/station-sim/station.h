@@ -18,6 +18,10 @@ public:
     // One entry per call received: "SendChatText <text>", "BusyFlagA true", "BusyFlagB false".
     QStringList received() const { return m_received; }
     void clearReceived() { m_received.clear(); }
+    // A slow EchoLink: LocalStation and Callsign answer only after this many milliseconds,
+    // and nothing else is handled meanwhile.
+    void setAnswerDelay(uint ms) { m_answerDelayMs = ms; }
+    void delayAnswer() const;
 
     void raiseTX(bool value) { Q_EMIT TX(value); }
     void raiseRX(bool value) { Q_EMIT RX(value); }
@@ -43,6 +47,7 @@ private:
 
     QString m_callsign = QStringLiteral("N0CALL");
     QStringList m_received;
+    uint m_answerDelayMs = 0;
 };
 
 // The local station object at the path that LocalStation returns.
@@ -57,7 +62,11 @@ public:
     static QString path() { return QStringLiteral("/EchoLinkApp/LocalStation"); }
 
 public Q_SLOTS:
-    QString Callsign() const { return m_station.callsign(); }
+    QString Callsign() const
+    {
+        m_station.delayAnswer();
+        return m_station.callsign();
+    }
 
 private:
     const Station &m_station;

@@ -10,14 +10,6 @@ std::unique_ptr<ComEchoLink> ComEchoLink::create()
     return echo;
 }
 
-std::optional<QString> ComEchoLink::Callsign()
-{
-    const std::optional<std::wstring> callsign = m_link->Callsign();
-    if (!callsign)
-        return std::nullopt;
-    return QString::fromStdWString(*callsign);
-}
-
 void ComEchoLink::requestCallsign()
 {
     m_link->requestCallsign();

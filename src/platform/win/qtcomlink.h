@@ -13,7 +13,6 @@ public:
     // Null when EchoLink's object cannot be created.
     static std::unique_ptr<ComEchoLink> create();
 
-    std::optional<QString> Callsign() override;
     void requestCallsign() override;
     bool SendChatText(const QString &text) override;
     bool BusyFlagA(bool value) override;
