@@ -19,6 +19,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <optional>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace
 {
 const QString NotFound = QStringLiteral("File not Found");
@@ -58,6 +63,27 @@ struct Fixture {
         QVERIFY(viewer.isVisible());
     }
     QString shown() const { return viewer.Text1->toPlainText(); }
+};
+
+// Root reads any file through two capabilities; this thread runs without them, as a user's
+// would, until the guard goes. For a user, who has neither, it changes nothing.
+class WithoutReadOverride
+{
+public:
+    WithoutReadOverride()
+    {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct dropped[2] = { m_saved[0], m_saved[1] };
+        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &m_header, dropped);
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &m_header, m_saved); }
+    WithoutReadOverride(const WithoutReadOverride &) = delete;
+    WithoutReadOverride &operator=(const WithoutReadOverride &) = delete;
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
 };
 } // namespace
 
@@ -108,6 +134,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         Fixture f;
+        std::optional<WithoutReadOverride> asUser;
         if (setup == "missing") {
             f.dialog.answers = { f.path("missing.txt") };
         } else if (setup == "folder") {
@@ -119,8 +146,8 @@ private Q_SLOTS:
         } else if (setup == "unreadable") {
             Fixture::write(f.path("secret.txt"), "secret");
             QFile::setPermissions(f.path("secret.txt"), QFileDevice::WriteOwner);
-            if (QFile(f.path("secret.txt")).open(QIODevice::ReadOnly))
-                QSKIP("this user may read unreadable files");
+            asUser.emplace();
+            QVERIFY(!QFile(f.path("secret.txt")).open(QIODevice::ReadOnly));
             f.dialog.answers = { f.path("secret.txt") };
         } else if (setup == "noext") {
             Fixture::write(f.path("noext"), "plain");
@@ -295,6 +322,28 @@ private Q_SLOTS:
         QFile file(f.today());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("abc\r\n"));
+    }
+
+    // One key press brings the whole character, however many UTF-16 units it takes.
+    void aTypedCharacterReachesTheBoxWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("kana") << QStringLiteral("あ");
+        QTest::newRow("emoji") << QStringLiteral("😀");
+        QTest::newRow("rare kanji") << QStringLiteral("𠮷");
+    }
+    void aTypedCharacterReachesTheBoxWhole()
+    {
+        QFETCH(QString, typed);
+        Fixture f;
+        Fixture::write(f.today(), "ab");
+        f.open();
+        QPlainTextEdit *text1 = f.viewer.Text1;
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(1);
+        text1->setTextCursor(cursor);
+        QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(f.shown(), QLatin1Char('a') + typed + QLatin1Char('b'));
     }
 
     void closingPutsTheFocusIntoTheChatInput()
