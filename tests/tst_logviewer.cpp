@@ -2,12 +2,14 @@
 // frmView with a scripted file dialog, opened from the main window, offscreen at 96 DPI.
 #include "chat/logviewer.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/filedialog.h"
 #include "platform/textfile.h"
 #include "platform/tone.h"
 #include "platform/twips.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "withoutoverride.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -19,10 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <linux/capability.h>
 #include <optional>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace
 {
@@ -63,27 +62,6 @@ struct Fixture {
         QVERIFY(viewer.isVisible());
     }
     QString shown() const { return viewer.Text1->toPlainText(); }
-};
-
-// Root reads any file through two capabilities; this thread runs without them, as a user's
-// would, until the guard goes. For a user, who has neither, it changes nothing.
-class WithoutReadOverride
-{
-public:
-    WithoutReadOverride()
-    {
-        syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct dropped[2] = { m_saved[0], m_saved[1] };
-        dropped[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &m_header, dropped);
-    }
-    ~WithoutReadOverride() { syscall(SYS_capset, &m_header, m_saved); }
-    WithoutReadOverride(const WithoutReadOverride &) = delete;
-    WithoutReadOverride &operator=(const WithoutReadOverride &) = delete;
-
-private:
-    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct m_saved[2] {};
 };
 } // namespace
 
@@ -134,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         Fixture f;
-        std::optional<WithoutReadOverride> asUser;
+        std::optional<WithoutFileOverride> asUser;
         if (setup == "missing") {
             f.dialog.answers = { f.path("missing.txt") };
         } else if (setup == "folder") {
@@ -166,6 +144,31 @@ private Q_SLOTS:
         }
         f.open();
         QCOMPARE(f.viewer.windowTitle(), caption == "today" ? f.today() : f.path(qPrintable(caption)));
+        QCOMPARE(f.shown(), text);
+    }
+
+    // A file that starts with the UTF-8 byte-order mark is read as UTF-8, any other in the code
+    // page, here one without Japanese.
+    void readsBothKindsOfLogFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("code page") << QByteArray("[09:00:00]caf\xe9\r\n")
+                                   << QStringLiteral("[09:00:00]café\n");
+        QTest::newRow("UTF-8 with the mark") << QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("[09:00:00]café\r\n[09:01:00]こんにちは😀\r\n").toUtf8()
+                                             << QStringLiteral("[09:00:00]café\n[09:01:00]こんにちは😀\n");
+        QTest::newRow("the mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    }
+    void readsBothKindsOfLogFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const CodePage latin1(QStringConverter::Latin1);
+        Fixture f;
+        f.viewer.setCodePage(latin1);
+        Fixture::write(f.today(), bytes);
+        f.open();
         QCOMPARE(f.shown(), text);
     }
 

@@ -104,6 +104,7 @@ QString TrimAtNul(const QString &text)
 
 LogViewer::LogViewer(const DailyLog &log)
     : m_log(log)
+    , m_codePage(&CodePage::system())
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(DesignCaption);
@@ -149,7 +150,7 @@ std::optional<QString> LogViewer::readChosenFile()
     QString path = m_log.todayPath();
     ChooseLogFile(path);
     setWindowTitle(path);
-    return TextFile::readAll(path);
+    return TextFile::readAll(path, *m_codePage);
 }
 
 void LogViewer::ChooseLogFile(QString &path)
