@@ -39,6 +39,8 @@ const Case Cases[] = {
     { "10k_per_s", 30000, 10000, 0, false },
     { "20k_per_s", 60000, 20000, 0, false },
     { "20k_per_s_logged", 60000, 20000, 0, true },
+    { "43k_per_s_of_20_logged", 700000, 43000, 20, true },
+    { "burst_100k_lines_of_1000_logged", 100000, 0, 1000, true },
     { "burst_100k", 100000, 0, 0, false },
     { "burst_50_lines_of_100k", 50, 0, 100'000, false },
     { "line_500k", 1, 0, 500'000, false },
@@ -72,6 +74,19 @@ long statusKib(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+// The lines in the day's log files (a run may pass midnight).
+long loggedLines(const QString &folder)
+{
+    long lines = 0;
+    const QDir logs(folder + QStringLiteral("/Logs"));
+    for (const QString &name : logs.entryList(QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines += long(file.readAll().count('\n'));
+    }
+    return lines;
 }
 
 // The simulator raises each line; a blocking call at the end makes sure all were taken.
@@ -154,6 +169,7 @@ int measure(const Case &c)
     int received = 0;
     double stallMs = 0;
     long historyUnits = 0;
+    long logged = 0;
     {
         QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("bench"));
         DBusEchoLinkFactory factory(connection);
@@ -188,12 +204,13 @@ int measure(const Case &c)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         sender.waitForFinished(120000);
         historyUnits = long(w.window.chat().text().size());
+        logged = loggedLines(w.dir.path());
         w.window.setEcho(nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
-    std::printf("chat_flood_stall_ms_%s: %.0f ms (received %d of %d lines; peak RSS %ld MiB; history %ld "
-                "units)\n",
-        c.name, stallMs, received, c.lines, statusKib("VmHWM:") / 1024, historyUnits);
+    std::printf("chat_flood_stall_ms_%s: %.0f ms (received %d of %d lines, logged %ld; peak RSS %ld MiB; "
+                "history %ld units)\n",
+        c.name, stallMs, received, c.lines, logged, statusKib("VmHWM:") / 1024, historyUnits);
     bus.terminate();
     bus.waitForFinished(2000);
     return 0;
