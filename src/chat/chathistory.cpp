@@ -49,7 +49,7 @@ void ChatHistory::SendInputLine(const QString &input)
     if (const std::optional<QString> callsign = m_echo ? m_echo->Callsign() : std::nullopt)
         AppendChatLine(*callsign + QLatin1Char('>') + input);
     wait({ QString(), QDateTime(), true });
-    takeWaiting();
+    takeUnlessBehind();
     showNow();
     Q_EMIT inputEmptied();
     Q_EMIT focusInput();
@@ -87,6 +87,16 @@ void ChatHistory::boundWaiting()
     m_logOnly = kept;
     showAfresh(QString());
     showLater();
+}
+
+// At once when nothing came before it; else in its turn, so that Enter takes no more than the
+// one share its line took.
+void ChatHistory::takeUnlessBehind()
+{
+    if (m_waiting.size() == 1)
+        takeWaiting();
+    else
+        takeLater();
 }
 
 void ChatHistory::takeLater()

@@ -62,7 +62,7 @@ public:
     void receive(const QString &sText);
     static constexpr int ReceiveBudgetMs = 20;
     static constexpr qsizetype BatchUnits = 65'536;
-    static constexpr qsizetype LogBatchUnits = 1'000'000;
+    static constexpr qsizetype LogBatchUnits = 262'144;
 
     // Far above the trim's 30000, so that only a flood ever meets it.
     static constexpr qsizetype SafetyBound = 1'000'000;
@@ -107,6 +107,7 @@ private:
     static qsizetype entrySize(const Waiting &entry);
     void addEntry(const Waiting &entry);
     void boundWaiting();
+    void takeUnlessBehind();
     void takeLater();
     void takeWaiting();
 

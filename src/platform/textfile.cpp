@@ -110,7 +110,8 @@ Appended appendLines(const QString &path, const QStringList &lines, const CodePa
     const Ends ends = endsOf(file, before);
     const bool held
         = std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return codePage.holds(l); });
-    if (!ends.utf8 && !held && before > 0 && file.isReadable())
+    // Only a regular file is ever replaced: never a device or a pipe that a link leads to.
+    if (!ends.utf8 && !held && before > 0 && file.isReadable() && QFileInfo(file).isFile())
         return rewriteAsUtf8(file, lines, codePage);
     // A new file whose first line the code page cannot hold starts as UTF-8 at once.
     const bool utf8 = ends.utf8 || !held;
