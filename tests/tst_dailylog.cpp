@@ -284,6 +284,32 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).isAbsolute());
     }
 
+    // No new file may be made beside it, so the day's file cannot turn UTF-8: it keeps every
+    // byte it had, and the line that needed the change is lost and told.
+    void aFileThatCannotBeReplacedKeepsItsBytes()
+    {
+        Fixture f;
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        f.log.setNotices(notices);
+        f.log.setCodePage(Latin1);
+        const QString path = f.file("20041103.txt");
+        Fixture::write(path, "[08:00:00]caf\xe9\r\n");
+        const auto folderMode = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(f.logs().path(), folderMode));
+        {
+            WithoutFileOverride asUser;
+            f.log.AppendLogLine(QStringLiteral("こんにちは"));
+        }
+        QVERIFY(QFile::setPermissions(f.logs().path(), folderMode | QFileDevice::WriteOwner));
+        QCOMPARE(Fixture::read(path), QByteArray("[08:00:00]caf\xe9\r\n"));
+        QCOMPARE(
+            f.logs().entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("20041103.txt") });
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+    }
+
     void aLineWrittenIsNotTold()
     {
         Fixture f;
