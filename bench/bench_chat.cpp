@@ -97,6 +97,10 @@ void benchLog()
     const DailyLog &log = p.window.chat().dailyLog();
     const QString line = chatLine(1);
     std::printf("log_append_us: %.1f us\n", medianMicroseconds([&] { log.AppendLogLine(line); }, 21, 100));
+    // What a flood costs the log a line: a turn's lines go in one opening.
+    QList<DailyLog::Line> batch(1000, { line, QDateTime::currentDateTime() });
+    std::printf("log_batch_line_us: %.2f us\n",
+        medianMicroseconds([&] { log.appendLogLines(batch); }, 21, 10) / double(batch.size()));
 }
 
 void benchViewer()

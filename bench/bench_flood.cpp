@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -39,6 +40,9 @@ const Case Cases[] = {
     { "10k_per_s", 30000, 10000, 0, false },
     { "20k_per_s", 60000, 20000, 0, false },
     { "20k_per_s_logged", 60000, 20000, 0, true },
+    { "43k_per_s_of_20", 700000, 43000, 20, false },
+    { "43k_per_s_of_20_logged", 700000, 43000, 20, true },
+    { "burst_100k_lines_of_1000_logged", 100000, 0, 1000, true },
     { "burst_100k", 100000, 0, 0, false },
     { "burst_50_lines_of_100k", 50, 0, 100'000, false },
     { "line_500k", 1, 0, 500'000, false },
@@ -72,6 +76,25 @@ long statusKib(const char *field)
             return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+long countdownSeconds(const MainWindow &window)
+{
+    return window.txtHH->text().toLong() * 3600 + window.txtMM->text().toLong() * 60
+        + window.txtSS->text().toLong();
+}
+
+// The lines in the day's log files (a run may pass midnight).
+long loggedLines(const QString &folder)
+{
+    long lines = 0;
+    const QDir logs(folder + QStringLiteral("/Logs"));
+    for (const QString &name : logs.entryList(QDir::Files)) {
+        QFile file(logs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines += long(file.readAll().count('\n'));
+    }
+    return lines;
 }
 
 // The simulator raises each line; a blocking call at the end makes sure all were taken.
@@ -154,6 +177,9 @@ int measure(const Case &c)
     int received = 0;
     double stallMs = 0;
     long historyUnits = 0;
+    long logged = 0;
+    long countedSeconds = 0;
+    long wallSeconds = 0;
     {
         QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("bench"));
         DBusEchoLinkFactory factory(connection);
@@ -177,23 +203,34 @@ int measure(const Case &c)
         sender.start(QCoreApplication::applicationFilePath(), { QStringLiteral("send"), address, c.name });
         sinceTurn.start();
         probe.start();
+        // The countdown runs through the flood as with TX keyed: a held window would lose seconds.
+        w.settings.TimerH = 1;
+        w.window.engine().loadConfiguredTime();
+        w.window.engine().StartBtn();
+        w.window.Timer1->start(500);
+        const long startSeconds = w.settings.TimerH * 3600L + w.settings.TimerM * 60L + w.settings.TimerS;
         QElapsedTimer total;
         total.start();
         // Until every line is in and the window has shown it, and a little longer.
         while ((received < c.lines || total.elapsed() < 500) && total.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        countedSeconds = startSeconds - countdownSeconds(w.window);
+        wallSeconds = long(total.elapsed() / 1000);
         QElapsedTimer settle;
         settle.start();
         while (settle.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         sender.waitForFinished(120000);
         historyUnits = long(w.window.chat().text().size());
+        logged = loggedLines(w.dir.path());
         w.window.setEcho(nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
-    std::printf("chat_flood_stall_ms_%s: %.0f ms (received %d of %d lines; peak RSS %ld MiB; history %ld "
-                "units)\n",
-        c.name, stallMs, received, c.lines, statusKib("VmHWM:") / 1024, historyUnits);
+    std::printf(
+        "chat_flood_stall_ms_%s: %.0f ms (received %d of %d lines, logged %ld; countdown %ld s in %ld s; "
+        "peak RSS %ld MiB; history %ld units)\n",
+        c.name, stallMs, received, c.lines, logged, countedSeconds, wallSeconds, statusKib("VmHWM:") / 1024,
+        historyUnits);
     bus.terminate();
     bus.waitForFinished(2000);
     return 0;

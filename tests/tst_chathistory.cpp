@@ -2,6 +2,8 @@
 #include "chat/chathistory.h"
 #include "fakeecholink.h"
 #include "platform/clock.h"
+#include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -375,11 +377,118 @@ private Q_SLOTS:
         f.history.AppendChatLine(QStringLiteral("before"));
         f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
-        f.history.Clear();
-        for (qsizetype sent = 0; sent <= ChatHistory::MaxWaitingUnits; sent += 10'000)
-            f.history.receive(QString(10'000, u'y'));
-        QVERIFY(!f.history.text().isEmpty()); // taken at once past MaxWaitingUnits
-        QVERIFY(f.history.text().size() <= ChatHistory::SafetyBound);
+    }
+
+    // More waiting than the history could keep: the history shows only the newest of them,
+    // and the log still gets every one.
+    void linesWaitingPastTheBoundAreAllLogged()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.AppendChatLine(QStringLiteral("before"));
+        QByteArray expectedLog = "[09:05:07]before\r\n";
+        int lines = 0;
+        for (qsizetype sent = 0; sent <= 2 * ChatHistory::MaxWaitingUnits; sent += 10'000, ++lines) {
+            const QString line = QString::number(lines) + QString(10'000, u'y');
+            f.history.receive(line);
+            expectedLog += "[09:05:07]" + line.toLatin1() + "\r\n";
+        }
+        QVERIFY(f.log().size() < expectedLog.size() / 2); // not taken in one go
+        for (int turn = 0; turn < 10000 && f.log().size() < expectedLog.size(); ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(f.log().size(), expectedLog.size());
+        QVERIFY(f.log() == expectedLog);
+        const QString &kept = f.history.text();
+        QVERIFY(kept.size() <= ChatHistory::SafetyBound);
+        QVERIFY(kept.endsWith(QString::number(lines - 1) + QString(10'000, u'y')));
+        QVERIFY(!kept.contains(QStringLiteral("before")));
+    }
+
+    // Whatever drains the waiting lines, a turn of the event loop takes a bounded share of them;
+    // every line still reaches the log, in order, with the stamp of the moment it came, and the
+    // toggles, Clear and Enter act on what came before them.
+    void drainsTakeABoundedShareEachTurn_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("turns of the event loop") << "none";
+        QTest::newRow("Enter") << "enter";
+        QTest::newRow("Clear") << "clear";
+        QTest::newRow("Date toggled down") << "date";
+        QTest::newRow("Time toggled up") << "time";
+        QTest::newRow("Log toggled up") << "log";
+    }
+    void drainsTakeABoundedShareEachTurn()
+    {
+        QFETCH(QString, action);
+        Fixture f;
+        f.history.setLogging(true);
+        f.history.setTimeStamp(true);
+        const auto stamp
+            = [&f] { return QLatin1Char('[') + Clock::timeText(f.clock.now().time()) + QLatin1Char(']'); };
+        QByteArray expectedLog;
+        // 20 units each, 1.6 million in all: more than the widget or the log takes in a turn.
+        for (int i = 0; i < 80'000; ++i) {
+            const QString line = QStringLiteral("JA2AAA>%1").arg(i, 13, 10, QLatin1Char('0'));
+            expectedLog += (stamp() + line).toLatin1() + "\r\n";
+            f.history.receive(line);
+            f.clock.advanceMs(100);
+        }
+        f.clock.advanceMs(5000); // a stamp read when a line is taken would show
+        QString lastEntry = Sep + stamp() + QStringLiteral("after");
+        if (action == "enter") {
+            f.history.SendInputLine(QStringLiteral("x"));
+            expectedLog += (stamp() + QStringLiteral("JA1ZZZ>x")).toLatin1() + "\r\n";
+        } else if (action == "clear") {
+            f.history.Clear();
+        } else if (action == "date") {
+            f.history.setDateStamp(true);
+            lastEntry = Sep + QStringLiteral("[2004/11/03]") + stamp() + QStringLiteral("after");
+        } else if (action == "time") {
+            f.history.setTimeStamp(false);
+            lastEntry = Sep + QStringLiteral("after");
+        } else if (action == "log") {
+            f.history.setLogging(false);
+        }
+        // Lines of 32 bytes in the log, "[HH:MM:SS]", 20 units and CR LF.
+        const qsizetype oneTurnsShare = (ChatHistory::LogBatchUnits / 20 + 1) * 32;
+        QVERIFY(f.log().size() <= oneTurnsShare);
+        f.history.receive(QStringLiteral("after"));
+        if (action != "log")
+            expectedLog += (stamp() + QStringLiteral("after")).toLatin1() + "\r\n";
+
+        qsizetype largestUpdate = 0;
+        connect(&f.history, &ChatHistory::appended, &f.history,
+            [&](const QString &added) { largestUpdate = std::max(largestUpdate, added.size()); });
+        qsizetype logged = f.log().size();
+        for (int turn = 0; turn < 10000 && !f.history.text().endsWith(QStringLiteral("after")); ++turn) {
+            QCoreApplication::processEvents();
+            const qsizetype now = f.log().size();
+            QVERIFY(now - logged <= oneTurnsShare);
+            logged = now;
+        }
+        QVERIFY(f.log() == expectedLog);
+        QVERIFY(largestUpdate <= ChatHistory::BatchUnits);
+        QVERIFY(f.history.text().endsWith(lastEntry));
+        if (action == "clear")
+            QCOMPARE(f.history.text(), lastEntry);
+        if (action == "enter")
+            QVERIFY(f.history.text().size() - lastEntry.size() < 10000); // trimmed after the operator's line
+    }
+
+    void aLostLogLineIsToldAndStillShown()
+    {
+        Fixture f;
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        f.history.setNotices(notices);
+        QDir(f.settings.KVTDir + QStringLiteral("Logs")).removeRecursively();
+        f.history.setLogging(true);
+        f.history.receive(QStringLiteral("hello"));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text(), Sep + "hello");
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + f.logPath());
     }
 
     // A widget shows CR LF as one position; the mapping gives back the exact units.

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chat/dailylog.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/notices.h"
 #include "platform/textfile.h"
 #include "settings/settings.h"
+#include "withoutoverride.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace
 {
+// Stands in for a system code page without Japanese, as 1252 is.
+const CodePage Latin1(QStringConverter::Latin1);
+const QByteArray Bom("\xEF\xBB\xBF");
+
 struct Fixture {
     QTemporaryDir dir;
     Settings settings;
@@ -165,6 +175,150 @@ private Q_SLOTS:
             QCOMPARE(Fixture::read(path), before);
         if (failure == "folder is a file")
             QCOMPARE(Fixture::read(f.logs().path()), QByteArray("not a folder"));
+    }
+
+    // A day's file stays in the code page while it holds every line; the first line it
+    // cannot hold turns the whole file into UTF-8 behind a byte-order mark, which then stays.
+    void noCharacterIsLostOnAnyCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("held by the code page")
+            << QByteArray("[08:00:00]caf\xe9\r\n") << QStringList { QStringLiteral("café 73") }
+            << QByteArray("[08:00:00]caf\xe9\r\n[23:59:59]caf\xe9 73\r\n");
+        QTest::newRow("Japanese starts a new file in UTF-8")
+            << QByteArray() << QStringList { QStringLiteral("JA2YYY>こんにちは73です") }
+            << Bom + QStringLiteral("[23:59:59]JA2YYY>こんにちは73です\r\n").toUtf8();
+        QTest::newRow("Korean rewrites the day so far")
+            << QByteArray("[08:00:00]caf\xe9\r\n[08:01:00]bye\r\n")
+            << QStringList { QStringLiteral("HL1AA>안녕하세요") }
+            << Bom
+                + QStringLiteral("[08:00:00]café\r\n[08:01:00]bye\r\n[23:59:59]HL1AA>안녕하세요\r\n")
+                      .toUtf8();
+        QTest::newRow("emoji after a line a killed run left open")
+            << QByteArray("[08:00:00]caf\xe9") << QStringList { QStringLiteral("73 😀") }
+            << Bom + QStringLiteral("[08:00:00]café\r\n[23:59:59]73 😀\r\n").toUtf8();
+        QTest::newRow("a file with the mark stays UTF-8")
+            << Bom + QByteArray("[08:00:00]\xe3\x81\x82\r\n") << QStringList { QStringLiteral("café") }
+            << Bom + QStringLiteral("[08:00:00]あ\r\n[23:59:59]café\r\n").toUtf8();
+        QTest::newRow("held, then not, in one go")
+            << QByteArray("[08:00:00]x\r\n")
+            << QStringList { QStringLiteral("café"), QStringLiteral("𠮷野家") }
+            << Bom + QStringLiteral("[08:00:00]x\r\n[23:59:59]café\r\n[23:59:59]𠮷野家\r\n").toUtf8();
+    }
+    void noCharacterIsLostOnAnyCodePage()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, after);
+        Fixture f;
+        f.log.setCodePage(Latin1);
+        const QString path = f.file("20041103.txt");
+        if (!before.isEmpty())
+            Fixture::write(path, before);
+        QList<DailyLog::Line> batch;
+        for (const QString &line : lines)
+            batch.append({ line, f.clock.now() });
+        f.log.appendLogLines(batch);
+        QCOMPARE(Fixture::read(path), after);
+        QVERIFY(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+    }
+
+    // Lines in a row are written in one opening, each in its own day's file with its own stamp.
+    void aBatchKeepsEachLinesStampAndDay()
+    {
+        Fixture f;
+        const QDateTime late = f.clock.now();
+        f.log.appendLogLines({ { QStringLiteral("one"), late.addSecs(-5) }, { QStringLiteral("two"), late },
+            { QStringLiteral("three"), late.addSecs(1) }, { QStringLiteral("four"), late.addSecs(62) } });
+        QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:54]one\r\n[23:59:59]two\r\n"));
+        QCOMPARE(Fixture::read(f.file("20041104.txt")), QByteArray("[00:00:00]three\r\n[00:01:01]four\r\n"));
+    }
+
+    // Each cause of a lost line is told once a session, with the file's full path; the lines
+    // after it are lost again, but not told again.
+    void aFailedWriteIsToldOncePerCause_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("Logs folder read-only") << "read-only folder"
+                                               << "log folder";
+        QTest::newRow("Logs folder missing") << "no folder"
+                                             << "log folder";
+        QTest::newRow("file without write bits") << "read-only"
+                                                 << "log file";
+        QTest::newRow("disk full") << "full"
+                                   << "log write";
+    }
+    void aFailedWriteIsToldOncePerCause()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, cause);
+        Fixture f;
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        f.log.setNotices(notices);
+        const QString path = f.file("20041103.txt");
+        std::optional<WithoutFileOverride> asUser;
+        if (failure == "read-only folder") {
+            QVERIFY(QFile::setPermissions(f.logs().path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            asUser.emplace();
+        } else if (failure == "no folder") {
+            QVERIFY(f.logs().removeRecursively());
+        } else if (failure == "read-only") {
+            Fixture::write(path, "[08:00:00]kept\r\n");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+        } else if (failure == "full") {
+            QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        }
+
+        f.log.AppendLogLine(QStringLiteral("lost"));
+        f.log.AppendLogLine(QStringLiteral("lost again"));
+        QCoreApplication::processEvents();
+        asUser.reset();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QCOMPARE(messages.shown[0].title, QStringLiteral("Kovanti"));
+        QVERIFY(notices.told(cause));
+        QVERIFY(QFileInfo(path).isAbsolute());
+    }
+
+    // No new file may be made beside it, so the day's file cannot turn UTF-8: it keeps every
+    // byte it had, and the line that needed the change is lost and told.
+    void aFileThatCannotBeReplacedKeepsItsBytes()
+    {
+        Fixture f;
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        f.log.setNotices(notices);
+        f.log.setCodePage(Latin1);
+        const QString path = f.file("20041103.txt");
+        Fixture::write(path, "[08:00:00]caf\xe9\r\n");
+        const auto folderMode = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        QVERIFY(QFile::setPermissions(f.logs().path(), folderMode));
+        {
+            WithoutFileOverride asUser;
+            f.log.AppendLogLine(QStringLiteral("こんにちは"));
+        }
+        QVERIFY(QFile::setPermissions(f.logs().path(), folderMode | QFileDevice::WriteOwner));
+        QCOMPARE(Fixture::read(path), QByteArray("[08:00:00]caf\xe9\r\n"));
+        QCOMPARE(
+            f.logs().entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("20041103.txt") });
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+    }
+
+    void aLineWrittenIsNotTold()
+    {
+        Fixture f;
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        f.log.setNotices(notices);
+        f.log.AppendLogLine(QStringLiteral("kept"));
+        QCoreApplication::processEvents();
+        QVERIFY(messages.shown.empty());
     }
 
     void linesAreLostUntilTheFolderIsBack()

@@ -2,12 +2,14 @@
 // frmView with a scripted file dialog, opened from the main window, offscreen at 96 DPI.
 #include "chat/logviewer.h"
 #include "platform/clock.h"
+#include "platform/codepage.h"
 #include "platform/filedialog.h"
 #include "platform/textfile.h"
 #include "platform/tone.h"
 #include "platform/twips.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "withoutoverride.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace
 {
@@ -108,6 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(QString, text);
         Fixture f;
+        std::optional<WithoutFileOverride> asUser;
         if (setup == "missing") {
             f.dialog.answers = { f.path("missing.txt") };
         } else if (setup == "folder") {
@@ -119,8 +124,8 @@ private Q_SLOTS:
         } else if (setup == "unreadable") {
             Fixture::write(f.path("secret.txt"), "secret");
             QFile::setPermissions(f.path("secret.txt"), QFileDevice::WriteOwner);
-            if (QFile(f.path("secret.txt")).open(QIODevice::ReadOnly))
-                QSKIP("this user may read unreadable files");
+            asUser.emplace();
+            QVERIFY(!QFile(f.path("secret.txt")).open(QIODevice::ReadOnly));
             f.dialog.answers = { f.path("secret.txt") };
         } else if (setup == "noext") {
             Fixture::write(f.path("noext"), "plain");
@@ -139,6 +144,31 @@ private Q_SLOTS:
         }
         f.open();
         QCOMPARE(f.viewer.windowTitle(), caption == "today" ? f.today() : f.path(qPrintable(caption)));
+        QCOMPARE(f.shown(), text);
+    }
+
+    // A file that starts with the UTF-8 byte-order mark is read as UTF-8, any other in the code
+    // page, here one without Japanese.
+    void readsBothKindsOfLogFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("code page") << QByteArray("[09:00:00]caf\xe9\r\n")
+                                   << QStringLiteral("[09:00:00]café\n");
+        QTest::newRow("UTF-8 with the mark") << QByteArray("\xEF\xBB\xBF")
+                + QStringLiteral("[09:00:00]café\r\n[09:01:00]こんにちは😀\r\n").toUtf8()
+                                             << QStringLiteral("[09:00:00]café\n[09:01:00]こんにちは😀\n");
+        QTest::newRow("the mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    }
+    void readsBothKindsOfLogFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const CodePage latin1(QStringConverter::Latin1);
+        Fixture f;
+        f.viewer.setCodePage(latin1);
+        Fixture::write(f.today(), bytes);
+        f.open();
         QCOMPARE(f.shown(), text);
     }
 
@@ -295,6 +325,28 @@ private Q_SLOTS:
         QFile file(f.today());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("abc\r\n"));
+    }
+
+    // One key press brings the whole character, however many UTF-16 units it takes.
+    void aTypedCharacterReachesTheBoxWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("kana") << QStringLiteral("あ");
+        QTest::newRow("emoji") << QStringLiteral("😀");
+        QTest::newRow("rare kanji") << QStringLiteral("𠮷");
+    }
+    void aTypedCharacterReachesTheBoxWhole()
+    {
+        QFETCH(QString, typed);
+        Fixture f;
+        Fixture::write(f.today(), "ab");
+        f.open();
+        QPlainTextEdit *text1 = f.viewer.Text1;
+        QTextCursor cursor = text1->textCursor();
+        cursor.setPosition(1);
+        text1->setTextCursor(cursor);
+        QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_unknown, typed, Qt::NoModifier);
+        QCOMPARE(f.shown(), QLatin1Char('a') + typed + QLatin1Char('b'));
     }
 
     void closingPutsTheFocusIntoTheChatInput()

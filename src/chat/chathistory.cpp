@@ -16,6 +16,8 @@ const QString Separator = QStringLiteral("\r\n\r\n");
 const QString LineBreak = QStringLiteral("\r\n");
 constexpr qsizetype TrimAbove = 30000;
 constexpr qsizetype TrimTail = 10000;
+constexpr qsizetype DateStampSize = 12; // "[YYYY/MM/DD]"
+constexpr qsizetype TimeStampSize = 10; // "[HH:MM:SS]"
 } // namespace
 
 ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
@@ -25,30 +27,76 @@ ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *
 {
 }
 
-void ChatHistory::setDateStamp(bool down)
-{
-    takeAllReceived();
-    m_dateStamp = down;
-}
-
-void ChatHistory::setTimeStamp(bool down)
-{
-    takeAllReceived();
-    m_timeStamp = down;
-}
-
-void ChatHistory::setLogging(bool down)
-{
-    takeAllReceived();
-    m_logging = down;
-}
-
 void ChatHistory::receive(const QString &sText)
 {
-    m_received.append({ sText, m_clock.now() });
-    m_receivedUnits += sText.size();
-    if (m_receivedUnits > MaxWaitingUnits)
-        takeAllReceived();
+    wait({ sText, m_clock.now() });
+    boundWaiting();
+    takeLater();
+}
+
+void ChatHistory::AppendChatLine(const QString &text)
+{
+    // Both stamps and the log line's from one reading of the clock, so that an entry made as
+    // midnight passes cannot carry the old day's date with the new day's time.
+    wait({ text, m_clock.now() });
+    takeWaiting();
+}
+
+void ChatHistory::SendInputLine(const QString &input)
+{
+    // Never a round trip: the call sign is the one the caption shows. A line EchoLink did not
+    // take is neither shown nor logged as said, and stays in the input box to be sent again.
+    const bool sent = m_echo && m_echo->SendChatText(input);
+    if (sent)
+        AppendChatLine(m_echo->lastCallsign() + QLatin1Char('>') + input);
+    wait({ QString(), QDateTime(), true });
+    takeUnlessBehind();
+    showNow();
+    if (sent)
+        Q_EMIT inputEmptied();
+    Q_EMIT focusInput();
+}
+
+void ChatHistory::Clear()
+{
+    m_logOnly = m_waiting.size();
+    m_toShowUnits = 0;
+    m_text.clear();
+    m_showAfresh = false;
+    m_shownEnd = 0;
+    m_shownHeadCut = 0;
+    Q_EMIT cleared();
+}
+
+void ChatHistory::wait(Waiting waiting)
+{
+    waiting.dateStamp = m_dateStamp;
+    waiting.timeStamp = m_timeStamp;
+    waiting.logging = m_logging && !waiting.trim;
+    m_toShowUnits += waiting.text.size();
+    m_waiting.append(std::move(waiting));
+}
+
+// Past the bound, the lines that would still show are the last SafetyTail units' worth.
+void ChatHistory::boundWaiting()
+{
+    if (m_toShowUnits <= MaxWaitingUnits)
+        return;
+    qsizetype kept = m_waiting.size();
+    m_toShowUnits = 0;
+    while (kept > m_logOnly && m_toShowUnits + m_waiting[kept - 1].text.size() <= SafetyTail)
+        m_toShowUnits += m_waiting[--kept].text.size();
+    m_logOnly = kept;
+    showAfresh(QString());
+    showLater();
+}
+
+// At once when nothing came before it; else in its turn, so that Enter takes no more than the
+// one share its line took.
+void ChatHistory::takeUnlessBehind()
+{
+    if (m_waiting.size() == 1)
+        takeWaiting();
     else
         takeLater();
 }
@@ -62,51 +110,76 @@ void ChatHistory::takeLater()
         this,
         [this] {
             m_takePending = false;
-            takeReceived(ReceiveBudgetMs);
+            takeWaiting();
+            if (m_showPending)
+                showNow();
         },
         Qt::QueuedConnection);
 }
 
-// A negative budget takes every waiting line; otherwise what is left waits for the next turn.
-void ChatHistory::takeReceived(int budgetMs)
+// As much as one turn allows, the first waiting line always; the rest waits for the next turn.
+// The lines taken are logged in one go, the file opened once; the widget follows at the end of
+// the turn.
+void ChatHistory::takeWaiting()
 {
     QElapsedTimer spent;
     spent.start();
+    QList<DailyLog::Line> toLog;
     qsizetype taken = 0;
-    qsizetype units = 0;
-    while (taken < m_received.size()) {
-        const qsizetype next = m_received[taken].text.size();
-        // The widget lays out what one turn adds before it answers again; the first line goes.
-        if (budgetMs >= 0 && taken > 0 && (spent.elapsed() >= budgetMs || units + next > BatchUnits))
+    qsizetype loggedUnits = 0;
+    bool shown = false;
+    for (; taken < m_waiting.size(); ++taken) {
+        Waiting &next = m_waiting[taken];
+        const bool show = taken >= m_logOnly;
+        const qsizetype units = next.text.size();
+        // What the widget will lay out at the end of the turn, this entry included.
+        const qsizetype toWidget
+            = m_text.size() - (m_showAfresh ? 0 : m_shownEnd) + (show ? entrySize(next) : 0);
+        if (taken > 0
+            && (spent.elapsed() >= ReceiveBudgetMs || toWidget > BatchUnits
+                || (next.logging && loggedUnits + units > LogBatchUnits)))
             break;
-        Received line = std::exchange(m_received[taken++], {});
-        m_receivedUnits -= next;
-        units += next;
-        addEntry(line.text, line.at);
+        if (next.logging) {
+            toLog.append({ next.text, next.at });
+            loggedUnits += units;
+        }
+        if (show) {
+            m_toShowUnits -= units;
+            addEntry(next);
+            shown = true;
+        }
+        next = {};
     }
-    m_received.remove(0, taken);
-    if (taken > 0)
-        showNow();
-    if (!m_received.isEmpty())
+    m_waiting.remove(0, taken);
+    m_logOnly = std::max<qsizetype>(0, m_logOnly - taken);
+    m_log.appendLogLines(toLog);
+    if (shown)
+        showLater();
+    if (!m_waiting.isEmpty())
         takeLater();
 }
 
-void ChatHistory::AppendChatLine(const QString &text)
+qsizetype ChatHistory::entrySize(const Waiting &entry)
 {
-    // Both stamps and the log line's from one reading of the clock, so that an entry made as
-    // midnight passes cannot carry the old day's date with the new day's time.
-    addEntry(text, m_clock.now());
+    if (entry.trim)
+        return 0;
+    return Separator.size() + (entry.dateStamp ? DateStampSize : 0) + (entry.timeStamp ? TimeStampSize : 0)
+        + entry.text.size();
 }
 
-void ChatHistory::addEntry(const QString &text, const QDateTime &now)
+void ChatHistory::addEntry(const Waiting &entry)
 {
-    if (m_logging)
-        m_log.AppendLogLine(text, now);
+    if (entry.trim) {
+        if (m_text.size() > TrimAbove)
+            cutHead(TrimTail);
+        return;
+    }
+    const QString &text = entry.text;
     QString front = Separator;
-    if (m_dateStamp)
-        front += QLatin1Char('[') + Clock::stampDateText(now.date()) + QLatin1Char(']');
-    if (m_timeStamp)
-        front += QLatin1Char('[') + Clock::timeText(now.time()) + QLatin1Char(']');
+    if (entry.dateStamp)
+        front += QLatin1Char('[') + Clock::stampDateText(entry.at.date()) + QLatin1Char(']');
+    if (entry.timeStamp)
+        front += QLatin1Char('[') + Clock::timeText(entry.at.time()) + QLatin1Char(']');
     if (text.size() > LongestLine
         || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
         // Only the line's own tail survives, so the whole is never copied.
@@ -117,33 +190,6 @@ void ChatHistory::addEntry(const QString &text, const QDateTime &now)
         if (m_text.size() > SafetyBound)
             showAfresh(m_text.sliced(keptFrom(m_text, SafetyTail)));
     }
-    showLater();
-}
-
-void ChatHistory::SendInputLine(const QString &input)
-{
-    takeAllReceived();
-    // Never a round trip: the call sign is the one the caption shows. A line EchoLink did not
-    // take is neither shown nor logged as said, and stays in the input box to be sent again.
-    const bool sent = m_echo && m_echo->SendChatText(input);
-    if (sent)
-        AppendChatLine(m_echo->lastCallsign() + QLatin1Char('>') + input);
-    if (m_text.size() > TrimAbove)
-        cutHead(TrimTail);
-    showNow();
-    if (sent)
-        Q_EMIT inputEmptied();
-    Q_EMIT focusInput();
-}
-
-void ChatHistory::Clear()
-{
-    takeAllReceived();
-    m_text.clear();
-    m_showAfresh = false;
-    m_shownEnd = 0;
-    m_shownHeadCut = 0;
-    Q_EMIT cleared();
 }
 
 // The trim's rule: what follows the first CR LF of the last tail units; without one, all of them.

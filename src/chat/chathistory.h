@@ -10,12 +10,14 @@
 #include <QString>
 
 class Clock;
+class CodePage;
 class EchoLink;
+class Notices;
 struct Settings;
 
 // The chat history lChat as one text: entries of CR LF CR LF, an optional "[YYYY/MM/DD]", an
 // optional "[HH:MM:SS]" and the line text, lengths in UTF-16 units. The text is kept here,
-// exactly and at once; a widget shows it by following the signals, which carry only what
+// exactly, once an entry's turn has come; a widget shows it by following the signals, which carry only what
 // changed since the last time and come once per turn of the event loop, so that a flood of
 // received lines costs the widget one update per turn, not one per line.
 class ChatHistory : public QObject
@@ -25,11 +27,14 @@ public:
     ChatHistory(const Settings &settings, const Clock &clock, QObject *parent = nullptr);
 
     void setEcho(EchoLink *echo) { m_echo = echo; }
-    // The states of the chkDate, chkTime and chkLog toggles; each counts from the next entry,
-    // lines received before included.
-    void setDateStamp(bool down);
-    void setTimeStamp(bool down);
-    void setLogging(bool down);
+    // The day's log file: the code page it is written in and where its failures are told.
+    void setCodePage(const CodePage &codePage) { m_log.setCodePage(codePage); }
+    void setNotices(Notices &notices) { m_log.setNotices(notices); }
+    // The states of the chkDate, chkTime and chkLog toggles; each counts from the next entry:
+    // lines received before keep the states they came with.
+    void setDateStamp(bool down) { m_dateStamp = down; }
+    void setTimeStamp(bool down) { m_timeStamp = down; }
+    void setLogging(bool down) { m_logging = down; }
 
     const QString &text() const { return m_text; }
     const DailyLog &dailyLog() const { return m_log; }
@@ -37,24 +42,28 @@ public:
     // Logs the bare text first while chkLog is down, then adds the entry; the widget follows at
     // the end of this turn of the event loop. Never trims, but received text alone cannot grow
     // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
-    // head goes by the trim's rule, down to the last SafetyTail units.
+    // head goes by the trim's rule, down to the last SafetyTail units. Behind lines still
+    // waiting, the entry waits its turn.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
     // before the first has arrived), trim, empty the input and focus it. A line that could
     // not be sent is neither shown nor logged and stays in the input; the trim and the focus
     // run all the same.
     void SendInputLine(const QString &input);
+    // Empties the history; lines received before it are still logged, but never shown.
     void Clear();
 
-    // EchoLink's ChatTextReceived: AppendChatLine for each line, stamped when it came, in the
-    // order they came, for as many as ReceiveBudgetMs of each turn of the event loop take and
-    // up to BatchUnits units a turn, so that a flood never holds the window for long. Lines waiting past
-    // MaxWaitingUnits are taken at once, so that memory stays bounded; anything the operator does first takes
-    // the lines that came before it.
+    // EchoLink's ChatTextReceived. Every line waits for the end of the turn, stamped when it
+    // came and with the toggles' states then; each turn of the event loop then takes lines in
+    // order, for as much as ReceiveBudgetMs, BatchUnits units for the widget and
+    // LogBatchUnits units for the log allow, so that no flood and nothing the operator does
+    // holds the window for long. Once more than MaxWaitingUnits wait to be shown, the history
+    // and all but the last SafetyTail units of them would go by the safety bound anyway: the
+    // history is emptied and those lines are only logged, so that memory stays bounded.
     void receive(const QString &sText);
     static constexpr int ReceiveBudgetMs = 20;
     static constexpr qsizetype BatchUnits = 65'536;
-    static constexpr qsizetype MaxWaitingUnits = 8'000'000;
+    static constexpr qsizetype LogBatchUnits = 262'144;
 
     // Far above the trim's 30000, so that only a flood ever meets it.
     static constexpr qsizetype SafetyBound = 1'000'000;
@@ -62,6 +71,7 @@ public:
     // Qt lays a line out whole, about half a microsecond a unit: a longer one would hold the
     // window for more than 100 ms.
     static constexpr qsizetype LongestLine = 65'536;
+    static constexpr qsizetype MaxWaitingUnits = SafetyBound;
 
     // The history's exact text behind the range [from, to) that a widget shows.
     QString shownRange(qsizetype from, qsizetype to) const { return ShownText::range(m_text, from, to); }
@@ -79,15 +89,28 @@ Q_SIGNALS:
     void focusInput();
 
 private:
+    // What waits for its turn: an entry, or the trim that follows the operator's line.
+    struct Waiting {
+        QString text;
+        QDateTime at;
+        bool trim = false;
+        bool dateStamp = false;
+        bool timeStamp = false;
+        bool logging = false;
+    };
+
     static qsizetype keptFrom(QStringView text, qsizetype tail);
     void cutHead(qsizetype tail);
     void showAfresh(const QString &text);
     void showLater();
     void showNow();
-    void addEntry(const QString &text, const QDateTime &at);
+    void wait(Waiting waiting);
+    static qsizetype entrySize(const Waiting &entry);
+    void addEntry(const Waiting &entry);
+    void boundWaiting();
+    void takeUnlessBehind();
     void takeLater();
-    void takeReceived(int budgetMs);
-    void takeAllReceived() { takeReceived(-1); }
+    void takeWaiting();
 
     DailyLog m_log;
     const Clock &m_clock;
@@ -102,11 +125,10 @@ private:
     qsizetype m_shownEnd = 0;
     qsizetype m_shownHeadCut = 0;
     bool m_showPending = false;
-    struct Received {
-        QString text;
-        QDateTime at;
-    };
-    QList<Received> m_received;
-    qsizetype m_receivedUnits = 0;
+    // In order of coming; the first m_logOnly of them came before a Clear or were passed by
+    // the bound, and are only logged. m_toShowUnits counts the text of the others.
+    QList<Waiting> m_waiting;
+    qsizetype m_logOnly = 0;
+    qsizetype m_toShowUnits = 0;
     bool m_takePending = false;
 };

@@ -62,9 +62,13 @@ protected:
     }
 
 private:
+    // By code points: an emoji or a rare kanji comes as two UTF-16 units, neither printable alone.
     static bool isTyped(const QString &text)
     {
-        return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); });
+        const QList<uint> codePoints = text.toUcs4();
+        return !codePoints.isEmpty() && std::all_of(codePoints.begin(), codePoints.end(), [](uint c) {
+            return QChar::isPrint(char32_t(c));
+        });
     }
 
     // What was typed replaces the units behind the shown range it replaced.
@@ -100,6 +104,7 @@ QString TrimAtNul(const QString &text)
 
 LogViewer::LogViewer(const DailyLog &log)
     : m_log(log)
+    , m_codePage(&CodePage::system())
 {
     setObjectName(QStringLiteral("frmView"));
     setWindowTitle(DesignCaption);
@@ -145,7 +150,7 @@ std::optional<QString> LogViewer::readChosenFile()
     QString path = m_log.todayPath();
     ChooseLogFile(path);
     setWindowTitle(path);
-    return TextFile::readAll(path);
+    return TextFile::readAll(path, *m_codePage);
 }
 
 void LogViewer::ChooseLogFile(QString &path)

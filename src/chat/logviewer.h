@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class CodePage;
 class DailyLog;
 class FileDialog;
 class QPlainTextEdit;
@@ -33,6 +34,8 @@ public:
 
     // Without a dialog the choice fails, and the viewer says "File not Found".
     void setFileDialog(FileDialog *dialog) { m_dialog = dialog; }
+    // The code page of a file without a UTF-8 byte-order mark; the system's until set.
+    void setCodePage(const CodePage &codePage) { m_codePage = &codePage; }
 
     // btnView: a closed viewer opens beside the main window (whose outer top-left corner is
     // given in twips), asks for a file and shows it; an open one only comes to the front.
@@ -56,6 +59,7 @@ private:
 
     const DailyLog &m_log;
     FileDialog *m_dialog = nullptr;
+    const CodePage *m_codePage;
     // The dialog runs an event loop of its own; btnView pressed meanwhile does nothing.
     bool m_loading = false;
 };

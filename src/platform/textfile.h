@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/codepage.h"
+
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Text files in the system's code page, opened and closed within each call.
@@ -14,13 +17,25 @@ QString fromSystem(const QByteArray &bytes);
 // file the user made read-only stays so even for root.
 bool isReadOnly(const QString &path);
 
-// Appends line + CR LF to the file, creating the file but never its folder; a read-only file
-// is left alone. The line starts on a line of its own even when an earlier run was killed in
-// the middle of one. On failure nothing of the line stays in the file (as far as the file can
-// still be cut back).
+enum class Appended {
+    Done,
+    NotOpened, // no file to write: folder missing or not writable, file read-only or a folder
+    NotWritten, // opened, but the bytes did not go in (a full disk)
+};
+
+// Appends each line + CR LF to the file in one opening, creating the file but never its
+// folder; a read-only file is left alone. The first line starts on a line of its own even
+// when an earlier run was killed in the middle of one. On failure nothing of the lines stays
+// in the file (as far as the file can still be cut back).
+// The file stays in the code page while the code page holds every line. A line it cannot
+// hold turns the file into UTF-8 with a byte-order mark, the lines so far rewritten whole
+// (the old file stays until the new one is complete); a file that starts with the mark is
+// appended to in UTF-8.
+Appended appendLines(const QString &path, const QStringList &lines, const CodePage &codePage);
 bool appendLine(const QString &path, const QString &line);
 
-// The whole of a regular file, converted. Folders, devices and pipes are refused: they
-// cannot be read as a file or would never end.
-std::optional<QString> readAll(const QString &path);
+// The whole of a regular file, converted: from UTF-8 after a byte-order mark, else from the
+// code page. Folders, devices and pipes are refused: they cannot be read as a file or would
+// never end.
+std::optional<QString> readAll(const QString &path, const CodePage &codePage = CodePage::system());
 } // namespace TextFile

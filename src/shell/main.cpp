@@ -63,6 +63,7 @@ int main(int argc, char *argv[])
     Notices notices(messages);
     notices.setWindow(&window);
     installProgramIcon(window);
+    window.chat().setNotices(notices);
     window.setFileDialog(fileDialog);
     TimeWindowHolder timeWindow(window.timeSetHost());
     window.setTimeWindow(timeWindow);
