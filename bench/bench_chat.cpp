@@ -10,6 +10,9 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
 #include "timing.h"
 #include <QApplication>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/recordingtone.h"
 
 #include <QApplication>
 #include <QDBusConnection>

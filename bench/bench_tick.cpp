@@ -6,6 +6,8 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 #include "timing.h"
 
 #include <QApplication>

@@ -7,6 +7,8 @@
 #include "settings/settings.h"
 #include "shell/aboutbox.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chat/chathistory.h"
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,11 +2,13 @@
 // The chat controls of the main window, offscreen.
 #include "chat/chathistory.h"
 #include "chat/chathistorybox.h"
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/recordingtone.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakeecholink.h"
 #include "monitor/countdownengine.h"
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/recordingtone.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,7 +2,6 @@
 // Long runs and storms: a transmit end that never comes, thousands of events in a second,
 // and midnight.
 #include "chat/dailylog.h"
-#include "fakeecholink.h"
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
@@ -10,6 +9,9 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/recordingtone.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,6 +7,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/recordingtone.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

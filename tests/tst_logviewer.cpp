@@ -8,6 +8,9 @@
 #include "platform/twips.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -8,6 +8,8 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/resizerule.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -8,6 +8,8 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QTest>
 

@@ -5,6 +5,8 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

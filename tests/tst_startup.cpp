@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
@@ -10,10 +9,16 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
-#include "settingsfixture.h"
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/fakefolders.h"
+#include "support/fakeinstancelock.h"
+#include "support/recordingtone.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The time-window dialog driven through its widgets, offscreen at 96 DPI (15 twips a pixel),
 // with the real settings file in a temporary folder.
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
@@ -12,9 +11,15 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
-#include "settingsfixture.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/fakefolders.h"
+#include "support/fakeinstancelock.h"
+#include "support/recordingtone.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -34,17 +34,3 @@ private:
     QString m_manualFolder;
     std::unique_ptr<QLockFile> m_manualLock;
 };
-
-class FakeInstanceLock : public InstanceLock
-{
-public:
-    bool otherRunning = false;
-    bool asked = false;
-    bool markedManual = false;
-    bool otherInstanceRunning() override
-    {
-        asked = true;
-        return otherRunning;
-    }
-    void markManualInstance() override { markedManual = true; }
-};
