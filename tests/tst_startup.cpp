@@ -8,8 +8,10 @@
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
+#include "settings/timesetdialog.h"
 #include "settings/timewindowholder.h"
 #include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
 #include "support/fakeclock.h"
@@ -17,6 +19,7 @@
 #include "support/fakefolders.h"
 #include "support/fakeinstancelock.h"
 #include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
 #include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
 
@@ -35,19 +38,20 @@ enum class LogsFolder { Ready, CannotCreate, Untestable };
 struct Fixture {
     QTemporaryDir dir;
     QString kvtDir = dir.path() + QLatin1Char('/');
-    Settings settings;
-    ScheduleFlags schedule;
     FakeClock clock;
     RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    TimeWindowHolder timeWindow { window.timeSetHost() };
-    SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+    ScriptedFileDialog fileDialog;
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;
-    Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
+    Settings &settings = program.settings();
+    MainWindow &window = program.window();
+    TimeWindowHolder &timeWindow = program.timeWindow();
+    SettingsFile &settingsFile = program.settingsFile();
+    Startup &startup = program.startup();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
@@ -204,6 +208,20 @@ private Q_SLOTS:
         QCOMPARE(f.window.Timer1->interval(), 500);
         QCOMPARE(f.window.mfrmT->lngParam(), 1);
         QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
+    }
+
+    // The program's own wiring: Timer(&T) opens the time-window dialog, and its Set saves kvt.ini.
+    void timeWindowOpensFromTheMenuAndSetSaves()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        f.window.show();
+        f.window.mnuTSet->trigger();
+        TimeSetDialog *dialog = f.timeWindow.window();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->btnSet->click();
+        QCOMPARE(f.files.replaced.size(), 1);
     }
 
     void manualModeIsCompact()

@@ -12,12 +12,14 @@
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
 #include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/startup.h"
 #include "support/fakeclock.h"
 #include "support/fakeecholink.h"
 #include "support/fakefolders.h"
 #include "support/fakeinstancelock.h"
 #include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
 #include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
 
@@ -42,27 +44,27 @@ const QString LongText = QStringLiteral("1") + QString(100000, QLatin1Char('0'))
 struct Fixture {
     QTemporaryDir dir;
     QString kvtDir = dir.path() + QLatin1Char('/');
-    Settings settings;
-    ScheduleFlags schedule;
     FakeClock clock;
     RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    TimeWindowHolder timeWindow { window.timeSetHost() };
-    SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+    ScriptedFileDialog fileDialog;
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;
-    Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
+    Settings &settings = program.settings();
+    ScheduleFlags &schedule = program.schedule();
+    MainWindow &window = program.window();
+    TimeWindowHolder &timeWindow = program.timeWindow();
+    SettingsFile &settingsFile = program.settingsFile();
+    Startup &startup = program.startup();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
         folders.program = dir.path();
         folders.existing.insert(Startup::EchoLinkDir);
-        window.setTimeWindow(timeWindow);
-        timeWindow.setSaveSettings([this] { settingsFile.SaveSettings(); });
         QPixmap icon(16, 16);
         icon.fill(Qt::red);
         window.setWindowIcon(QIcon(icon));
