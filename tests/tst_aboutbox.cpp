@@ -157,7 +157,7 @@ private Q_SLOTS:
     void manualModeOpensAndCloses()
     {
         Fixture f;
-        f.window.engine().state().ManualMode = true;
+        f.window.engine().enterManualMode();
         f.window.ApplyManualLayout();
         f.window.StartBtn->setFocus();
         AboutBox *box = f.openByMenu();

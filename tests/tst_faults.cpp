@@ -63,7 +63,7 @@ private Q_SLOTS:
         const long before = residentKiB();
         for (int tick = 0; tick < 172800; ++tick) { // 24 hours of ticks, twice a second
             clock.advanceMs(500);
-            engine.Timer1();
+            engine.tick();
         }
         QCOMPARE(engine.display().mesgText, QStringLiteral("Over !!"));
         QVERIFY(engine.state().TxOn);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         const auto seconds = [&](int count) {
             for (int tick = 0; tick < 2 * count; ++tick) {
                 clock.advanceMs(500);
-                engine.Timer1();
+                engine.tick();
             }
         };
         const auto shown = [&] {
@@ -192,7 +192,7 @@ private Q_SLOTS:
             if (i % 10 == 0) {
                 clock.advanceMs(1000);
                 tone.beeps = 0;
-                engine.Timer1();
+                engine.tick();
                 mostInOnePaint = std::max(mostInOnePaint, tone.beeps);
             }
         }
@@ -200,7 +200,7 @@ private Q_SLOTS:
         engine.onTX(true);
         QVERIFY(engine.state().TxOn && !engine.state().RxOn && engine.state().Running);
         QCOMPARE(engine.display().mesgText, QStringLiteral("On Air"));
-        QCOMPARE(engine.display().led, MonitorColor::LampRed);
+        QCOMPARE(engine.display().led, MonitorColor::Red);
         QVERIFY(mostInOnePaint <= 3);
     }
 

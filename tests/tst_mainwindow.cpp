@@ -158,7 +158,7 @@ private Q_SLOTS:
         QFETCH(QSize, got);
         Fixture f;
         if (manual) {
-            f.window.engine().state().ManualMode = true;
+            f.window.engine().enterManualMode();
             f.window.ApplyManualLayout();
         }
         f.window.resize(asked / 15);
@@ -195,9 +195,9 @@ private Q_SLOTS:
         f.window.engine().loadConfiguredTime();
         f.window.engine().onTX(true);
         f.clock.advanceMs(1000);
-        f.window.engine().Timer1();
+        f.window.engine().tick();
         QCOMPARE(f.window.Mesg->text(), QStringLiteral("On Air"));
-        QCOMPARE(f.window.monLED->fill(), MonitorColor::LampRed);
+        QCOMPARE(f.window.monLED->fill(), MonitorColor::Red);
         QCOMPARE(f.window.txtSS->text(), QStringLiteral("04"));
         QCOMPARE(f.window.Shape1->colors(), f.window.engine().barColors());
     }
@@ -233,7 +233,7 @@ private Q_SLOTS:
         Fixture f;
         f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
         if (manual) {
-            f.window.engine().state().ManualMode = true;
+            f.window.engine().enterManualMode();
             f.window.ApplyManualLayout();
             QTRY_COMPARE(f.window.frameGeometry().height(), 1800 / 15);
         }
@@ -245,7 +245,7 @@ private Q_SLOTS:
     void resizedWindowStoresItsSize()
     {
         Fixture f;
-        f.window.engine().state().ManualMode = true;
+        f.window.engine().enterManualMode();
         f.window.ApplyManualLayout();
         f.window.resize(6300 / 15, 3300 / 15);
         QTRY_COMPARE(f.window.placementTwips(), (WindowPlacement { 100, 100, 6300, 3300 }));

@@ -66,7 +66,7 @@ struct Fixture {
     void tick()
     {
         clock.advanceMs(1000);
-        window.engine().Timer1();
+        window.engine().tick();
     }
 
     int16_t &field(const QString &box)

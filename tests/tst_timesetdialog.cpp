@@ -111,7 +111,7 @@ struct Fixture {
     void tickAt(const char *time)
     {
         clock.setTime(QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-        window.engine().Timer1();
+        window.engine().tick();
     }
 
     bool busy() const { return window.chkBusy->isChecked(); }

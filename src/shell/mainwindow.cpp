@@ -101,7 +101,7 @@ MainWindow::MainWindow(
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::Timer1);
+    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::tick);
     m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
@@ -111,7 +111,7 @@ MainWindow::MainWindow(
 
 void MainWindow::buildTimerDisplay()
 {
-    monLED = named(new Lamp(MonitorColor::LampGrey, m_client), "monLED");
+    monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
     place(monLED, 60, 120, 255, 375);
     txtHH = digitLabel(m_client, "txtHH", QStringLiteral("00"), Qt::AlignRight);
     place(txtHH, 480, 180, 375, 375);
@@ -126,7 +126,7 @@ void MainWindow::buildTimerDisplay()
     Mesg->setFont(Fonts::pGothic(15.75, true));
     Mesg->setAlignment(Qt::AlignCenter);
     Mesg->setAutoFillBackground(true);
-    setColours(Mesg, MonitorColor::MesgBack, MonitorColor::Olive);
+    setColours(Mesg, MonitorColor::LightGrey, MonitorColor::Olive);
     place(Mesg, 1980, 120, 1635, 375);
 
     StartBtn = named(new StartButton(m_client), "StartBtn");
@@ -136,9 +136,9 @@ void MainWindow::buildTimerDisplay()
     place(PauseBtn, 4320, 120, 495, 375);
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
     place(RstBtn, 4920, 120, 495, 375);
-    connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::StartBtn);
-    connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::PauseBtn);
-    connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::RstBtn);
+    connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
+    connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
+    connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
 
     Shape1 = new SegmentBar(m_client);
 

@@ -48,7 +48,7 @@ Startup::Outcome Startup::run()
         recoveryMode = true;
         if (answer == MessageBox::Answer::Yes) {
             // The resize rule must already see manual mode when the height changes.
-            m_window.engine().state().ManualMode = true;
+            m_window.engine().enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
             m_window.ApplyManualLayout();
             commonTail();
@@ -72,7 +72,6 @@ Startup::Outcome Startup::run()
         return Outcome::Abandoned;
     }
 
-    m_window.engine().state().ManualMode = false;
     if (!EnsureLogsFolder()) {
         m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
         mnuExitClick(); // the Closing handler's way out
@@ -132,9 +131,7 @@ void Startup::commonTail()
     m_window.engine().setCaptionBase(captionBase);
     m_window.setWindowTitle(captionBase);
 
-    m_window.engine().loadConfiguredTime();
-    m_window.engine().state().Running = false;
-    m_window.engine().state().StandbyOn = false;
+    m_window.engine().loadStartValues();
 
     m_window.showStampSettings();
     m_settingsFile.setStampsFromToggles(true);
