@@ -10,6 +10,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
 
 #include <QApplication>
@@ -109,14 +110,15 @@ struct Window {
     SystemClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     explicit Window(bool log)
     {
         settings.applyDefaults();
         settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.chkTime->setChecked(true);
-        window.chkLog->setChecked(log);
+        ui.chkTime->setChecked(true);
+        ui.chkLog->setChecked(log);
         window.show();
         QApplication::processEvents();
     }

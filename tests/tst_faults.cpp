@@ -11,6 +11,7 @@
 #include "shell/mainwindow.h"
 #include "support/fakeclock.h"
 #include "support/fakeecholink.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ private Q_SLOTS:
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
         CountingTone tone;
         MainWindow window(settings, schedule, clock, tone);
+        MainWindowControls ui(window);
         FakeEchoLink link;
         window.setEcho(&link);
         window.showStampSettings();
@@ -107,8 +109,8 @@ private Q_SLOTS:
             }
         };
         const auto shown = [&] {
-            return window.Mesg->text() + QLatin1Char(' ') + window.txtHH->text() + QLatin1Char(':')
-                + window.txtMM->text() + QLatin1Char(':') + window.txtSS->text();
+            return ui.Mesg->text() + QLatin1Char(' ') + ui.txtHH->text() + QLatin1Char(':') + ui.txtMM->text()
+                + QLatin1Char(':') + ui.txtSS->text();
         };
         constexpr int Cycles = 24 * 12;
         long settled = 0;
@@ -125,7 +127,7 @@ private Q_SLOTS:
             Q_EMIT link.TX(true);
             seconds(30);
             QCOMPARE(shown(), QStringLiteral("On Air 00:00:30"));
-            QCOMPARE(window.Mesg->palette().color(QPalette::WindowText), MonitorColor::DarkRed);
+            QCOMPARE(ui.Mesg->palette().color(QPalette::WindowText), MonitorColor::DarkRed);
             seconds(10);
             Q_EMIT link.TX(false);
             seconds(1);
@@ -137,7 +139,7 @@ private Q_SLOTS:
             const QString line = QStringLiteral("line %1").arg(cycle);
             Q_EMIT link.ChatTextReceived(line);
             QCoreApplication::processEvents(); // received chat is shown once the event loop turns
-            QVERIFY(window.lChat->toPlainText().endsWith(line));
+            QVERIFY(ui.lChat->toPlainText().endsWith(line));
 
             Q_EMIT link.RX(true);
             seconds(60);

@@ -7,6 +7,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
 
 #include <QDBusConnection>
@@ -48,6 +49,7 @@ struct Fixture {
     SystemClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
     std::unique_ptr<EchoLink> echo;
     int ticks = 0;
 
@@ -59,8 +61,8 @@ struct Fixture {
         window.engine().setCaptionBase(QStringLiteral("KVT "));
         window.engine().recomputeTotalSeconds();
         window.engine().loadConfiguredTime();
-        QObject::connect(window.Timer1, &QTimer::timeout, [this] { ++ticks; });
-        window.Timer1->start(500);
+        QObject::connect(ui.Timer1, &QTimer::timeout, [this] { ++ticks; });
+        ui.Timer1->start(500);
         window.show();
     }
     int remaining() const
@@ -80,7 +82,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.echo);
         raiseTX(true);
-        QTRY_COMPARE(f.window.Mesg->text(), QStringLiteral("On Air"));
+        QTRY_COMPARE(f.ui.Mesg->text(), QStringLiteral("On Air"));
         QTRY_VERIFY(f.window.windowTitle().endsWith(QLatin1Char('>')));
         const pid_t pid = simulatorPid();
         QVERIFY(pid > 0);
@@ -93,8 +95,8 @@ private Q_SLOTS:
         stopped.start();
         QTest::qWait(3000);
         const int elapsedSeconds = int(stopped.elapsed() / 1000);
-        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
-        QTest::mouseClick(f.window.PauseBtn, Qt::LeftButton);
+        QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
+        QTest::mouseClick(f.ui.PauseBtn, Qt::LeftButton);
         QVERIFY(!f.window.engine().state().Running);
         QVERIFY(f.ticks - ticksBefore >= 4);
         // One second counted for every second of the clock, give or take the second it began in.
@@ -102,14 +104,14 @@ private Q_SLOTS:
         QVERIFY2(counted >= elapsedSeconds - 1 && counted <= elapsedSeconds + 1,
             qPrintable(QStringLiteral("%1 counted in %2 s").arg(counted).arg(elapsedSeconds)));
         QCOMPARE(f.window.windowTitle(), caption); // no answer, so the caption keeps its text
-        QTest::mouseClick(f.window.StartBtn, Qt::LeftButton);
+        QTest::mouseClick(f.ui.StartBtn, Qt::LeftButton);
 
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         const int afterKill = f.remaining();
         QTest::qWait(2000);
-        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton);
-        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
+        QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton);
+        QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
         QVERIFY(afterKill - f.remaining() >= 1);
         QVERIFY(f.window.engine().state().Running);
     }

@@ -18,6 +18,7 @@
 #include "support/fakeecholink.h"
 #include "support/fakefolders.h"
 #include "support/fakeinstancelock.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
 #include "support/scriptedfiledialog.h"
 #include "support/scriptedmessagebox.h"
@@ -49,6 +50,7 @@ struct Fixture {
     Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
     Settings &settings = program.settings();
     MainWindow &window = program.window();
+    MainWindowControls ui { window };
     TimeWindowHolder &timeWindow = program.timeWindow();
     SettingsFile &settingsFile = program.settingsFile();
     Startup &startup = program.startup();
@@ -175,8 +177,8 @@ private Q_SLOTS:
         const bool ran = outcome == Startup::Outcome::Normal || outcome == Startup::Outcome::Manual;
         const bool ends = outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped;
         QCOMPARE(f.ended.count(), ends ? 1 : 0);
-        QCOMPARE(f.window.Timer1->isActive(), ran);
-        QCOMPARE(f.window.mfrmT != nullptr, ran);
+        QCOMPARE(f.ui.Timer1->isActive(), ran);
+        QCOMPARE(f.window.mfrmT() != nullptr, ran);
         QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::CaptionBase() : QStringLiteral("Kovanti"));
         QCOMPARE(state.TotalSeconds, ran ? 150 : 0);
         QCOMPARE(f.folders.created.count(f.logs()) == 1, outcome == Startup::Outcome::Normal);
@@ -201,12 +203,12 @@ private Q_SLOTS:
         QCOMPARE(int(state.RemainS), 30);
         QVERIFY(!state.Running);
         QVERIFY(!state.StandbyOn);
-        QVERIFY(f.window.chkDate->isChecked());
-        QVERIFY(!f.window.chkTime->isChecked());
-        QVERIFY(f.window.chkLog->isChecked());
-        QCOMPARE(f.window.lChat->font().pointSize(), 12);
-        QCOMPARE(f.window.Timer1->interval(), 500);
-        QCOMPARE(f.window.mfrmT->lngParam(), 1);
+        QVERIFY(f.ui.chkDate->isChecked());
+        QVERIFY(!f.ui.chkTime->isChecked());
+        QVERIFY(f.ui.chkLog->isChecked());
+        QCOMPARE(f.ui.lChat->font().pointSize(), 12);
+        QCOMPARE(f.ui.Timer1->interval(), 500);
+        QCOMPARE(f.window.mfrmT()->lngParam(), 1);
         QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
     }
 
@@ -216,7 +218,7 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
         f.window.show();
-        f.window.mnuTSet->trigger();
+        f.ui.mnuTSet->trigger();
         TimeSetDialog *dialog = f.timeWindow.window();
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
@@ -232,9 +234,9 @@ private Q_SLOTS:
         QCOMPARE(f.startup.run(), Startup::Outcome::Manual);
         f.window.show();
         QCOMPARE(f.window.outerTwips().height(), 1800);
-        QVERIFY(!f.window.lChat->isVisible());
-        QVERIFY(!f.window.chkBusy->isVisible());
-        QVERIFY(f.window.StartBtn->isVisible());
+        QVERIFY(!f.ui.lChat->isVisible());
+        QVERIFY(!f.ui.chkBusy->isVisible());
+        QVERIFY(f.ui.StartBtn->isVisible());
     }
 
     void failedReadRunsOnInMemoryDefaults()
@@ -247,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(f.settings.Alarm, false);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("00:00:00"));
         QCOMPARE(f.window.engine().state().TotalSeconds, 180);
-        QVERIFY(f.window.chkTime->isChecked());
+        QVERIFY(f.ui.chkTime->isChecked());
     }
 
     void mnuExitSavesTwiceAndEnds()
@@ -255,13 +257,13 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
         f.window.show();
-        QTest::mouseClick(f.window.chkTime, Qt::LeftButton);
-        f.window.mnuExit->trigger();
+        QTest::mouseClick(f.ui.chkTime, Qt::LeftButton);
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.files.replaced.size(), 2);
         QCOMPARE(f.ended.count(), 1);
         QVERIFY(!f.window.isVisible());
         QVERIFY(!f.startup.echo());
-        QVERIFY(!f.window.mfrmT);
+        QVERIFY(!f.window.mfrmT());
         // The toggles were set by start-up, so they are what is saved.
         QCOMPARE(f.savedStamps(), QByteArray("DispDate=1\rDispTime=1\rLogFile=1\r"));
     }
@@ -301,10 +303,10 @@ private Q_SLOTS:
         f.factory.fails = true;
         QCOMPARE(f.startup.run(), Startup::Outcome::Abandoned);
         f.window.show();
-        QVERIFY(!f.window.Timer1->isActive());
-        f.window.mnuOpt->trigger(); // nothing: mfrmT is empty
-        QVERIFY(!f.window.mfrmT);
-        f.window.mnuExit->trigger();
+        QVERIFY(!f.ui.Timer1->isActive());
+        f.ui.mnuOpt->trigger(); // nothing: mfrmT is empty
+        QVERIFY(!f.window.mfrmT());
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.savedStamps(), FileStamps);
     }

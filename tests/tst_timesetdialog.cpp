@@ -18,6 +18,7 @@
 #include "support/fakeecholink.h"
 #include "support/fakefolders.h"
 #include "support/fakeinstancelock.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
 #include "support/scriptedfiledialog.h"
 #include "support/scriptedmessagebox.h"
@@ -56,6 +57,7 @@ struct Fixture {
     Settings &settings = program.settings();
     ScheduleFlags &schedule = program.schedule();
     MainWindow &window = program.window();
+    MainWindowControls ui { window };
     TimeWindowHolder &timeWindow = program.timeWindow();
     SettingsFile &settingsFile = program.settingsFile();
     Startup &startup = program.startup();
@@ -90,7 +92,7 @@ struct Fixture {
         Ini::write(iniPath(), Ini::bytes(ini));
         if (startup.run() != Startup::Outcome::Normal)
             qFatal("start-up did not reach normal mode");
-        window.Timer1->stop();
+        ui.Timer1->stop();
         show();
     }
     void start() { start(Ini::goodLines(kvtDir)); }
@@ -104,7 +106,7 @@ struct Fixture {
 
     TimeSetDialog *open()
     {
-        window.mnuTSet->trigger();
+        ui.mnuTSet->trigger();
         return timeWindow.window();
     }
 
@@ -114,7 +116,7 @@ struct Fixture {
         window.engine().tick();
     }
 
-    bool busy() const { return window.chkBusy->isChecked(); }
+    bool busy() const { return ui.chkBusy->isChecked(); }
 
     QString iniPath() const { return kvtDir + QStringLiteral("kvt.ini"); }
     // Line n (1 to 13) of kvt.ini as it is on disk now, without its CR LF.
@@ -458,13 +460,13 @@ private Q_SLOTS:
         QCOMPARE(texts(dlg).mid(0, 6), QStringList({ "08", "00", "00", "17", "00", "00" }));
         QCOMPARE(dlg->chkT00->checkState(), Qt::Checked);
         QCOMPARE(dlg->chkT01->checkState(), Qt::Unchecked);
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         press(dlg->btnSet);
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(1));
         QCOMPARE(f.schedule.ScheduleOn02, int16_t(0));
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,1"));
         QCOMPARE(f.savedLine(13), QByteArray("Timer02=12:00:00,13:00:00,0"));
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
         f.tickAt("08:00:00");
@@ -477,7 +479,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.start();
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,1"));
     }
@@ -489,13 +491,13 @@ private Q_SLOTS:
         f.start();
         QPointer<TimeSetDialog> dlg = f.open();
         QVERIFY(dlg->chkT00->isChecked());
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         press(dlg->btnCancel);
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
         QVERIFY(f.files.replaced.isEmpty());
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,0"));
     }
 
@@ -505,11 +507,11 @@ private Q_SLOTS:
         f.start();
         QPointer<TimeSetDialog> dlg = f.open();
         enter(dlg->inH00, QStringLiteral("09"));
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         dlg->close();
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
-        QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
+        QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(0));
         // The next opening is filled again: the edit and the file's toggle are gone.
@@ -652,7 +654,7 @@ private Q_SLOTS:
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(0));
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,2"));
         QCOMPARE(f.savedLine(13), QByteArray("Timer02=12:00:00,13:00:00,0"));
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,0"));
     }
 
@@ -683,7 +685,7 @@ private Q_SLOTS:
         QPointer<TimeSetDialog> dlg = f->open();
         enterTime(dlg, 0, "09", "30", "00");
         press(dlg->chkT01);
-        f->window.mnuExit->trigger();
+        f->ui.mnuExit->trigger();
         QCOMPARE(f->ended.count(), 1);
         QVERIFY(!f->window.isVisible());
         QCOMPARE(f->settings.Timer01Start, QStringLiteral("08:00:00"));

@@ -210,6 +210,7 @@ void MainWindow::buildMenus()
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     mnuExit = mnuFile->addAction(QStringLiteral("Exit(&E)"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &MainWindow::exitChosen);
     mnuAbout = menuBar()->addAction(QStringLiteral("About(&A)"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
     connect(mnuAbout, &QAction::triggered, this, [this] { AboutBox::open(*this); });
@@ -233,6 +234,11 @@ void MainWindow::setEcho(EchoLink *echo)
     connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
     connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
     connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::receive);
+}
+
+void MainWindow::startTicking()
+{
+    Timer1->start(TickMs);
 }
 
 void MainWindow::setFileDialog(FileDialog &dialog)
@@ -292,16 +298,16 @@ void MainWindow::createOptionsInstance(
             m_engine.recomputeTotalSeconds();
         },
         std::move(writeSettingsFile), [this] { focusInput(); } };
-    delete mfrmT;
-    mfrmT = new OptionsInstance(host, this);
-    mfrmT->setLngParam(lngParam);
-    connect(mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
+    delete m_mfrmT;
+    m_mfrmT = new OptionsInstance(host, this);
+    m_mfrmT->setLngParam(lngParam);
+    connect(m_mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
 }
 
 void MainWindow::releaseOptionsInstance()
 {
-    delete mfrmT;
-    mfrmT = nullptr;
+    delete m_mfrmT;
+    m_mfrmT = nullptr;
 }
 
 TimeSetHost MainWindow::timeSetHost()
@@ -316,8 +322,8 @@ void MainWindow::setTimeWindow(TimeWindowHolder &timeWindow)
 
 void MainWindow::mnuOptClick()
 {
-    if (mfrmT)
-        mfrmT->open();
+    if (m_mfrmT)
+        m_mfrmT->open();
 }
 
 void MainWindow::mfrmTEvtClick(int32_t)

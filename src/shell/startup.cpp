@@ -10,13 +10,8 @@
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
 
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
-
 namespace
 {
-constexpr int TickMs = 500;
 const QString CheckKvtIni = QStringLiteral("Please! Chek kvt.ini [KVTDir] session");
 } // namespace
 
@@ -32,7 +27,7 @@ Startup::Startup(MainWindow &window, Settings &settings, SettingsFile &settingsF
     , m_messages(messages)
 {
     connect(&m_window, &MainWindow::unloading, this, &Startup::unloadHandler);
-    connect(m_window.mnuExit, &QAction::triggered, this, &Startup::mnuExitClick);
+    connect(&m_window, &MainWindow::exitChosen, this, &Startup::mnuExitClick);
 }
 
 Startup::Outcome Startup::run()
@@ -142,7 +137,7 @@ void Startup::commonTail()
     m_window.showChatFontSize();
 
     // The tick has no interval before this, so it first runs once start-up is over.
-    m_window.Timer1->start(TickMs);
+    m_window.startTicking();
     m_window.engine().recomputeTotalSeconds();
 }
 
