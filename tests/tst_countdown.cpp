@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(int, level);
         const auto h = int16_t(remaining / 3600), m = int16_t(remaining / 60 % 60),
                    s = int16_t(remaining % 60);
-        QCOMPARE(int(::barLevel(h, m, s, total)), level);
+        QCOMPARE(int(::barLevel({ .h = h, .m = m, .s = s }, total)), level);
     }
 
     void levelsOfFirstSecondsAfterTransmitStart()

@@ -61,7 +61,7 @@ private Q_SLOTS:
         engine.recomputeTotalSeconds();
         engine.loadConfiguredTime();
         engine.onTX(true);
-        const long before = residentKiB();
+        [[maybe_unused]] const long before = residentKiB(); // unread where AddressSanitizer runs
         for (int tick = 0; tick < 172800; ++tick) { // 24 hours of ticks, twice a second
             clock.advanceMs(500);
             engine.tick();
@@ -113,7 +113,7 @@ private Q_SLOTS:
                 + QLatin1Char(':') + ui.txtSS->text();
         };
         constexpr int Cycles = 24 * 12;
-        long settled = 0;
+        [[maybe_unused]] long settled = 0; // unread where AddressSanitizer runs
         int beepsPerCycle = 0;
         for (int cycle = 0; cycle < Cycles; ++cycle) {
             // Unanswered, the caption keeps its text; answered, it shows the new second.

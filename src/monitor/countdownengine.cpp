@@ -172,7 +172,8 @@ void CountdownEngine::countdownStep()
             m_state.RemainH = int16_t(m_state.RemainH - 1);
         }
     }
-    paintBar(barLevel(m_state.RemainH, m_state.RemainM, m_state.RemainS, m_state.TotalSeconds));
+    paintBar(
+        barLevel({ .h = m_state.RemainH, .m = m_state.RemainM, .s = m_state.RemainS }, m_state.TotalSeconds));
 }
 
 void CountdownEngine::showDigits()

@@ -57,13 +57,13 @@ BarColors barColorsFor(int16_t level)
     return colors;
 }
 
-int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds)
+int16_t barLevel(RemainingTime remaining, int32_t totalSeconds)
 {
     if (totalSeconds == 0)
         return 0;
-    const int32_t remaining = int32_t(remainH) * 3600 + int32_t(remainM) * 60 + int32_t(remainS);
+    const int32_t seconds = int32_t(remaining.h) * 3600 + int32_t(remaining.m) * 60 + int32_t(remaining.s);
     // The order matters: 110 of 180 seconds left is level 34, not 35.
-    const double q = double(remaining) / double(totalSeconds);
+    const double q = double(seconds) / double(totalSeconds);
     const double p = q * 90;
     const double r = 90 - p;
     return floorTo16(r);

@@ -31,9 +31,17 @@ AlarmWindow alarmWindow(int32_t totalSeconds);
 // The table of 90 colours for a level: 0 or below all silver, above 90 like 90.
 BarColors barColorsFor(int16_t level);
 
+// The remaining time as RemainH, RemainM and RemainS hold it; named fields, so that a caller
+// cannot swap them.
+struct RemainingTime {
+    int16_t h;
+    int16_t m;
+    int16_t s;
+};
+
 // Level 0 (nothing used) to 90 (all used) from the remaining and total seconds; 0 when the
 // level cannot be computed or does not fit 16 bits.
-int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds);
+int16_t barLevel(RemainingTime remaining, int32_t totalSeconds);
 
 // The bar and its alarm: PaintBar repaints all segments and beeps once per new level that
 // falls inside an alarm range. It reads the countdown's state and changes none of it.

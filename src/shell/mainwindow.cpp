@@ -96,8 +96,9 @@ MainWindow::MainWindow(
     buildChatRow();
     buildMenus();
     setTabOrder();
-    setPlacementTwips({ DesignedPlacement.x(), DesignedPlacement.y(), DesignedPlacement.width(),
-        DesignedPlacement.height() });
+    // Set here, not through the virtual setPlacementTwips, while the window is still being made.
+    m_placement = DesignedPlacement;
+    setOuterTwips(m_placement);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
