@@ -16,9 +16,9 @@ QString runs(const BarColors &colors)
 {
     auto name = [](const QColor &c) {
         return c == MonitorColor::BrightGreen ? "green"
-            : c == MonitorColor::Yellow ? "yellow"
-            : c == MonitorColor::Red    ? "red"
-                                    : "silver";
+            : c == MonitorColor::Yellow       ? "yellow"
+            : c == MonitorColor::Red          ? "red"
+                                              : "silver";
     };
     QStringList parts;
     int start = 1;
