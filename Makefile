@@ -6,7 +6,7 @@ SANITIZE_BUILD ?= build-asan
 PACKAGES ?= build-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build build-sanitize run test test-sanitize bench fuzz package screenshots windows clean
+.PHONY: setup build build-sanitize run check test test-sanitize tidy bench fuzz package screenshots windows clean
 
 setup:
 	@scripts/setup test
@@ -22,6 +22,17 @@ run:
 	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 	@cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
 	@scripts/run-kovanti $(RUN_BUILD)
+
+# The quick inner loop: the unit and window tests of one build, without the Windows program,
+# Wine, the Debian package or the sanitizer rerun. make test stays the whole contract.
+check: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|package)$$'
+
+# The checks of .clang-tidy over the program's own sources.
+tidy: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@run-clang-tidy -quiet -j $(JOBS) -p $(BUILD) '^$(CURDIR)/src/'
 
 # Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The Windows program is built first: its tests run it under Wine.

@@ -10,6 +10,10 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
 #include "timing.h"
 #include <QApplication>
 #include <QDir>
@@ -40,6 +44,7 @@ struct Program {
     RecordingTone tone;
     ScriptedFileDialog dialog;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     Program()
     {
@@ -47,8 +52,8 @@ struct Program {
         settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         window.setFileDialog(dialog);
-        window.chkDate->setChecked(true);
-        window.chkTime->setChecked(true);
+        ui.chkDate->setChecked(true);
+        ui.chkTime->setChecked(true);
         window.show();
         QApplication::processEvents();
     }
@@ -119,7 +124,7 @@ void benchViewer()
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        p.window.btnView->click();
+        p.ui.btnView->click();
         QApplication::processEvents();
         samples.push_back(double(timer.nsecsElapsed()) / 1e6);
         viewer.close();

@@ -10,6 +10,8 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -78,10 +80,9 @@ long statusKib(const char *field)
     return 0;
 }
 
-long countdownSeconds(const MainWindow &window)
+long countdownSeconds(const MainWindowControls &ui)
 {
-    return window.txtHH->text().toLong() * 3600 + window.txtMM->text().toLong() * 60
-        + window.txtSS->text().toLong();
+    return ui.txtHH->text().toLong() * 3600 + ui.txtMM->text().toLong() * 60 + ui.txtSS->text().toLong();
 }
 
 // The lines in the day's log files (a run may pass midnight).
@@ -131,14 +132,15 @@ struct Window {
     SystemClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     explicit Window(bool log)
     {
         settings.applyDefaults();
         settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.chkTime->setChecked(true);
-        window.chkLog->setChecked(log);
+        ui.chkTime->setChecked(true);
+        ui.chkLog->setChecked(log);
         window.show();
         QApplication::processEvents();
     }
@@ -206,15 +208,15 @@ int measure(const Case &c)
         // The countdown runs through the flood as with TX keyed: a held window would lose seconds.
         w.settings.TimerH = 1;
         w.window.engine().loadConfiguredTime();
-        w.window.engine().StartBtn();
-        w.window.Timer1->start(500);
+        w.window.engine().start();
+        w.ui.Timer1->start(500);
         const long startSeconds = w.settings.TimerH * 3600L + w.settings.TimerM * 60L + w.settings.TimerS;
         QElapsedTimer total;
         total.start();
         // Until every line is in and the window has shown it, and a little longer.
         while ((received < c.lines || total.elapsed() < 500) && total.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        countedSeconds = startSeconds - countdownSeconds(w.window);
+        countedSeconds = startSeconds - countdownSeconds(w.ui);
         wallSeconds = long(total.elapsed() / 1000);
         QElapsedTimer settle;
         settle.start();

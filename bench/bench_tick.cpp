@@ -6,6 +6,8 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -31,18 +33,18 @@ int main(int argc, char *argv[])
     FakeClock clock;
     RecordingTone tone;
     MainWindow window(settings, schedule, clock, tone);
-    window.engine().state().ManualMode = true;
+    window.engine().enterManualMode();
     window.engine().recomputeTotalSeconds();
     window.engine().loadConfiguredTime();
-    window.engine().StartBtn();
+    window.engine().start();
 
     const double processed = Timing::medianMicroseconds(
         [&] {
             clock.advanceMs(1000);
-            window.engine().Timer1();
+            window.engine().tick();
         },
         Batches, PerBatch);
-    const double gated = Timing::medianMicroseconds([&] { window.engine().Timer1(); }, Batches, PerBatch);
+    const double gated = Timing::medianMicroseconds([&] { window.engine().tick(); }, Batches, PerBatch);
     std::printf("processed_second_us: %.2f us\n", processed);
     std::printf("gated_tick_us: %.2f us\n", gated);
     return 0;

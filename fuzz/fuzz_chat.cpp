@@ -4,9 +4,10 @@
 #include "harness.h"
 
 #include "chat/chathistory.h"
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

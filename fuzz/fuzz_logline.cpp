@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/textfile.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
 
 #include <QDir>
 #include <QFile>

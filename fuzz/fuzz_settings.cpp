@@ -3,7 +3,7 @@
 // disk; a second start reads that file back and must save it unchanged.
 #include "harness.h"
 
-#include "settingsfixture.h"
+#include "support/settingsfixture.h"
 
 #include "platform/folders.h"
 #include "platform/linefiles.h"
@@ -11,6 +11,8 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowtoggles.h"
+#include "support/fakefolders.h"
+#include "support/scriptedmessagebox.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // "default" as its second argument it keeps the replaced file as kvt.ini.bak each time, as the
 // default-file write does.
 #include "platform/linefiles.h"
-#include "settingsfixture.h"
+#include "support/settingsfixture.h"
 
 #include <QCoreApplication>
 

@@ -7,6 +7,9 @@
 #include "settings/settings.h"
 #include "shell/aboutbox.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +24,7 @@ struct Fixture {
     FakeClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     Fixture()
     {
@@ -33,7 +37,7 @@ struct Fixture {
     AboutBox *box() { return window.findChild<AboutBox *>(); }
     AboutBox *openByMenu()
     {
-        window.mnuAbout->trigger();
+        ui.mnuAbout->trigger();
         return box();
     }
     // Closing destroys the box once control is back in the event loop.
@@ -132,38 +136,38 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         Fixture f;
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         AboutBox *box = f.openByMenu();
         box->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(box));
         QTest::keyClick(box->focusWidget(), Qt::Key(key));
         f.settle();
         QVERIFY(!f.box());
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
 
     void closeBoxLeavesTheFocus()
     {
         Fixture f;
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         f.openByMenu()->close();
         f.settle();
         QVERIFY(!f.box());
-        QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
+        QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
     }
 
     void manualModeOpensAndCloses()
     {
         Fixture f;
-        f.window.engine().state().ManualMode = true;
+        f.window.engine().enterManualMode();
         f.window.ApplyManualLayout();
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         AboutBox *box = f.openByMenu();
         QVERIFY(box->isVisible());
         box->cmdOK->click();
         f.settle();
         QVERIFY(!f.box());
-        QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
+        QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
     }
 
     // Each text drawn in the box's own face fits the label it stands in; a cut text shows

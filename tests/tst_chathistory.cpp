@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chat/chathistory.h"
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/messagebox.h"
 #include "platform/notices.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/scriptedmessagebox.h"
 
 #include <QCoreApplication>
 #include <QDir>

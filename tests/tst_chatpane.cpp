@@ -2,11 +2,14 @@
 // The chat controls of the main window, offscreen.
 #include "chat/chathistory.h"
 #include "chat/chathistorybox.h"
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +34,7 @@ struct Fixture {
     RecordingTone tone;
     FakeEchoLink link;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     Fixture()
     {
@@ -42,7 +46,7 @@ struct Fixture {
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
-    ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(window.lChat); }
+    ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(ui.lChat); }
     const QString &history() { return window.chat().text(); }
     // The widget follows at the end of the event loop's turn.
     void receive(const QString &text)
@@ -57,10 +61,10 @@ struct Fixture {
     }
     void select(int from, int to)
     {
-        QTextCursor cursor = window.lChat->textCursor();
+        QTextCursor cursor = ui.lChat->textCursor();
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
-        window.lChat->setTextCursor(cursor);
+        ui.lChat->setTextCursor(cursor);
     }
 };
 
@@ -88,13 +92,13 @@ private Q_SLOTS:
     void receivedLineIsShownLoggedAndStamped()
     {
         Fixture f;
-        f.window.chkTime->click();
-        f.window.chkLog->click();
+        f.ui.chkTime->click();
+        f.ui.chkLog->click();
         f.receive(QStringLiteral("JA2AAA>hello"));
         QCOMPARE(f.history(), Sep + "[09:05:07]JA2AAA>hello");
-        QCOMPARE(f.window.lChat->document()->toRawText(), shown(f.history()));
+        QCOMPARE(f.ui.lChat->document()->toRawText(), shown(f.history()));
         QCOMPARE(f.log(), QByteArray("[09:05:07]JA2AAA>hello\r\n"));
-        QCOMPARE(f.window.lChat->textCursor().position(), f.window.lChat->document()->characterCount() - 1);
+        QCOMPARE(f.ui.lChat->textCursor().position(), f.ui.lChat->document()->characterCount() - 1);
     }
 
     void togglesMoveTheFocusToTheInput_data()
@@ -109,10 +113,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
         Fixture f;
         auto *toggle = f.window.findChild<QPushButton *>(name);
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(toggle->isChecked());
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
     }
 
     // What the history does for each key: copy (Ctrl+C alone), leave for sInput, or nothing.
@@ -149,29 +153,28 @@ private Q_SLOTS:
         f.receive(QStringLiteral("line one\r\nline two"));
         f.select(2, 8); // "line o"
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        f.window.lChat->setFocus();
-        const QString text = f.window.lChat->toPlainText();
+        f.ui.lChat->setFocus();
+        const QString text = f.ui.lChat->toPlainText();
 
-        QTest::keyClick(f.window.lChat, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClick(f.ui.lChat, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(QGuiApplication::clipboard()->text(),
             copies ? QStringLiteral("line o") : QStringLiteral("before"));
-        QCOMPARE(
-            QApplication::focusWidget(), leaves ? static_cast<QWidget *>(f.window.sInput) : f.window.lChat);
-        QCOMPARE(f.window.lChat->toPlainText(), text);
-        QCOMPARE(f.window.lChat->textCursor().selectionStart(), 2);
-        QCOMPARE(f.window.lChat->textCursor().selectionEnd(), 8);
+        QCOMPARE(QApplication::focusWidget(), leaves ? static_cast<QWidget *>(f.ui.sInput) : f.ui.lChat);
+        QCOMPARE(f.ui.lChat->toPlainText(), text);
+        QCOMPARE(f.ui.lChat->textCursor().selectionStart(), 2);
+        QCOMPARE(f.ui.lChat->textCursor().selectionEnd(), 8);
     }
 
     void ctrlCCopiesTheExactUnitsAndAnEmptySelection()
     {
         Fixture f;
         f.receive(QStringLiteral("a\r\nb"));
-        f.select(0, f.window.lChat->document()->characterCount() - 1);
-        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        f.select(0, f.ui.lChat->document()->characterCount() - 1);
+        QTest::keyClick(f.ui.lChat, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), Sep + "a\r\nb");
         f.select(3, 3);
-        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(f.ui.lChat, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QString());
     }
 
@@ -179,9 +182,9 @@ private Q_SLOTS:
     {
         Fixture f;
         f.receive(QStringLiteral("kept"));
-        f.window.lChat->setFocus();
-        QTest::keyClicks(f.window.lChat, QStringLiteral("typed\b"));
-        QCOMPARE(f.window.lChat->toPlainText(), QStringLiteral("\n\nkept"));
+        f.ui.lChat->setFocus();
+        QTest::keyClicks(f.ui.lChat, QStringLiteral("typed\b"));
+        QCOMPARE(f.ui.lChat->toPlainText(), QStringLiteral("\n\nkept"));
         QCOMPARE(f.history(), Sep + "kept");
     }
 
@@ -195,59 +198,59 @@ private Q_SLOTS:
     {
         QFETCH(int, key);
         Fixture f;
-        f.window.chkLog->click();
-        f.window.sInput->setFocus();
-        QTest::keyClicks(f.window.sInput, QStringLiteral("hi there"));
-        QCOMPARE(f.window.sInput->text(), QStringLiteral("hi there"));
-        QTest::keyClick(f.window.sInput, Qt::Key(key));
+        f.ui.chkLog->click();
+        f.ui.sInput->setFocus();
+        QTest::keyClicks(f.ui.sInput, QStringLiteral("hi there"));
+        QCOMPARE(f.ui.sInput->text(), QStringLiteral("hi there"));
+        QTest::keyClick(f.ui.sInput, Qt::Key(key));
         QCOMPARE(f.link.sent, QStringList { "chat:hi there" });
         QCOMPARE(f.history(), Sep + "JA1ZZZ>hi there");
         QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hi there\r\n"));
-        QCOMPARE(f.window.sInput->text(), QString());
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(f.ui.sInput->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
     }
 
     void sendButtonSendsAnEmptyLineToo()
     {
         Fixture f;
-        f.window.StartBtn->setFocus();
-        QTest::mouseClick(f.window.B_Send, Qt::LeftButton);
+        f.ui.StartBtn->setFocus();
+        QTest::mouseClick(f.ui.B_Send, Qt::LeftButton);
         QCOMPARE(f.link.sent, QStringList { "chat:" });
         QCOMPARE(f.history(), Sep + "JA1ZZZ>");
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
     }
 
     void lineEchoLinkDidNotTakeStaysInTheInput()
     {
         Fixture f;
         f.link.failing = true;
-        QTest::keyClicks(f.window.sInput, QStringLiteral("lost"));
-        QTest::mouseClick(f.window.B_Send, Qt::LeftButton);
+        QTest::keyClicks(f.ui.sInput, QStringLiteral("lost"));
+        QTest::mouseClick(f.ui.B_Send, Qt::LeftButton);
         QCOMPARE(f.history(), QString());
-        QCOMPARE(f.window.sInput->text(), QStringLiteral("lost"));
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(f.ui.sInput->text(), QStringLiteral("lost"));
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
 
         // Sent again once EchoLink takes it, and only then shown.
         f.link.failing = false;
-        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QTest::keyClick(f.ui.sInput, Qt::Key_Return);
         QCOMPARE(f.link.sent, QStringList { "chat:lost" });
         QCOMPARE(f.history(), Sep + "JA1ZZZ>lost");
-        QCOMPARE(f.window.sInput->text(), QString());
+        QCOMPARE(f.ui.sInput->text(), QString());
     }
 
     void clearEmptiesTheHistoryOnly()
     {
         Fixture f;
-        f.window.chkLog->click();
+        f.ui.chkLog->click();
         f.receive(QStringLiteral("one"));
-        f.window.StartBtn->setFocus();
-        QTest::mouseClick(f.window.cmdClr, Qt::LeftButton);
+        f.ui.StartBtn->setFocus();
+        QTest::mouseClick(f.ui.cmdClr, Qt::LeftButton);
         QCOMPARE(f.history(), QString());
-        QCOMPARE(f.window.lChat->toPlainText(), QString());
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QCOMPARE(f.ui.lChat->toPlainText(), QString());
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
         QCOMPARE(f.log(), QByteArray("[09:05:07]one\r\n"));
         f.receive(QStringLiteral("two"));
-        QCOMPARE(f.window.lChat->document()->toRawText(), shown(Sep + "two"));
+        QCOMPARE(f.ui.lChat->document()->toRawText(), shown(Sep + "two"));
     }
 
     // A pasted line longer than a QLineEdit takes by default is sent and shown whole.
@@ -256,10 +259,10 @@ private Q_SLOTS:
         Fixture f;
         const QString line = QStringLiteral("0123456789").repeated(4000);
         QGuiApplication::clipboard()->setText(line);
-        f.window.sInput->setFocus();
-        QTest::keyClick(f.window.sInput, Qt::Key_V, Qt::ControlModifier);
-        QCOMPARE(f.window.sInput->text().size(), line.size());
-        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        f.ui.sInput->setFocus();
+        QTest::keyClick(f.ui.sInput, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.ui.sInput->text().size(), line.size());
+        QTest::keyClick(f.ui.sInput, Qt::Key_Return);
         QCOMPARE(f.link.sent, QStringList { "chat:" + line });
         QCOMPARE(f.history(), line.right(10000)); // the trim keeps its last 10000 units
     }
@@ -285,7 +288,7 @@ private Q_SLOTS:
         f.receive(QString(5000, u'v'));
         for (int words = 0; words < wordsAfter; words += 100)
             f.receive(QStringLiteral("word ").repeated(20));
-        QTest::keyClick(f.window.sInput, Qt::Key_Return);
+        QTest::keyClick(f.ui.sInput, Qt::Key_Return);
         QVERIFY(f.history().size() <= 10000);
         QCOMPARE(f.box()->wordWrapMode(),
             anywhereAfterTrim ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -297,15 +300,15 @@ private Q_SLOTS:
         Fixture f;
         for (int i = 0; i < 200; ++i)
             f.receive(QStringLiteral("line %1").arg(i));
-        const QFont before = f.window.lChat->font();
-        QWidget *viewport = f.window.lChat->viewport();
+        const QFont before = f.ui.lChat->font();
+        QWidget *viewport = f.ui.lChat->viewport();
         for (const int delta : { 120, -120, -120 }) {
             QWheelEvent wheel(QPointF(20, 20), viewport->mapToGlobal(QPointF(20, 20)), QPoint(),
                 QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
         }
-        QCOMPARE(f.window.lChat->font(), before);
-        QCOMPARE(f.window.lChat->document()->defaultFont().pointSizeF(), before.pointSizeF());
+        QCOMPARE(f.ui.lChat->font(), before);
+        QCOMPARE(f.ui.lChat->document()->defaultFont().pointSizeF(), before.pointSizeF());
     }
 
     // Whatever arrives is shown as plain text and kept exactly; the widget follows the history
@@ -344,10 +347,10 @@ private Q_SLOTS:
         for (const QString &text : received)
             f.receive(text);
         f.link.failing = !callsign;
-        QTest::keyClick(f.window.sInput, Qt::Key_Return);
-        QCOMPARE(f.window.lChat->document()->toRawText(), shown(f.history()));
-        f.select(0, f.window.lChat->document()->characterCount() - 1);
-        QTest::keyClick(f.window.lChat, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(f.ui.sInput, Qt::Key_Return);
+        QCOMPARE(f.ui.lChat->document()->toRawText(), shown(f.history()));
+        f.select(0, f.ui.lChat->document()->characterCount() - 1);
+        QTest::keyClick(f.ui.lChat, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), f.history());
     }
 };

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakeecholink.h"
 #include "monitor/countdownengine.h"
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/recordingtone.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -26,13 +28,13 @@ struct Fixture {
         engine = std::make_unique<CountdownEngine>(settings, clock, tone);
         engine->loadConfiguredTime();
         engine->recomputeTotalSeconds();
-        engine->Timer1();
+        engine->tick();
     }
     // One tick a clock second later: a processed second.
     void second()
     {
         clock.advanceMs(1000);
-        engine->Timer1();
+        engine->tick();
     }
     QString digits() const
     {
@@ -43,7 +45,7 @@ struct Fixture {
     {
         const BarColors &bar = engine->barColors();
         return int(
-            std::count_if(bar.begin(), bar.end(), [](const QColor &c) { return c != BarColor::Silver; }));
+            std::count_if(bar.begin(), bar.end(), [](const QColor &c) { return c != MonitorColor::Silver; }));
     }
 };
 } // namespace
@@ -85,7 +87,7 @@ private Q_SLOTS:
         QFETCH(int, level);
         const auto h = int16_t(remaining / 3600), m = int16_t(remaining / 60 % 60),
                    s = int16_t(remaining % 60);
-        QCOMPARE(int(::barLevel(h, m, s, total)), level);
+        QCOMPARE(int(::barLevel({ .h = h, .m = m, .s = s }, total)), level);
     }
 
     void levelsOfFirstSecondsAfterTransmitStart()
@@ -106,13 +108,13 @@ private Q_SLOTS:
         int scheduleChecks = 0;
         f.engine->setScheduleCheck([&] { ++scheduleChecks; });
         f.engine->setCaptionBase(QStringLiteral("KVT Ver.0.1.8 "));
-        f.engine->state().ManualMode = true;
+        f.engine->enterManualMode();
         QSignalSpy captions(f.engine.get(), &CountdownEngine::captionChanged);
-        f.engine->StartBtn();
+        f.engine->start();
         f.clock.advanceMs(1000);
-        f.engine->Timer1();
+        f.engine->tick();
         f.clock.advanceMs(400);
-        f.engine->Timer1();
+        f.engine->tick();
         QCOMPARE(f.digits(), QStringLiteral("00:02:59"));
         QCOMPARE(scheduleChecks, 2);
         QCOMPARE(captions.count(), 2);
@@ -121,19 +123,19 @@ private Q_SLOTS:
     void blockedThreeSecondsAdvancesOne()
     {
         Fixture f;
-        f.engine->StartBtn();
+        f.engine->start();
         f.clock.advanceMs(3000);
-        f.engine->Timer1();
+        f.engine->tick();
         QCOMPARE(f.digits(), QStringLiteral("00:02:59"));
     }
 
     void repeatedClockTextIsNotProcessed()
     {
         Fixture f;
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         f.clock.advanceMs(-1000); // the clock set back one second, then forward again
-        f.engine->Timer1();
+        f.engine->tick();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:02:57"));
     }
@@ -141,7 +143,7 @@ private Q_SLOTS:
     void lastSecondFillsBarThenOver()
     {
         Fixture f(0, 0, 1);
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:00:00"));
         QCOMPARE(f.litSegments(), 90);
@@ -176,11 +178,11 @@ private Q_SLOTS:
             f.engine->onTX(true);
         const QColor lamp = f.engine->display().led;
         if (button == QLatin1String("Start"))
-            f.engine->StartBtn();
+            f.engine->start();
         else if (button == QLatin1String("Pause"))
-            f.engine->PauseBtn();
+            f.engine->pause();
         else
-            f.engine->RstBtn();
+            f.engine->reset();
         QTEST(f.engine->state().Running, "running");
         QTEST(f.engine->display().mesgText, "mesg");
         QCOMPARE(f.engine->display().led, lamp);
@@ -203,7 +205,7 @@ private Q_SLOTS:
         if (situation == QLatin1String("zero transmit")) {
             f.engine->onTX(true);
         } else {
-            f.engine->StartBtn();
+            f.engine->start();
             f.second();
         }
         if (situation == QLatin1String("last second shown")) {
@@ -215,7 +217,7 @@ private Q_SLOTS:
             f.engine->recomputeTotalSeconds();
         }
         QVERIFY(f.engine->state().Running);
-        f.engine->StartBtn();
+        f.engine->start();
         QVERIFY(f.engine->state().Running);
         f.second();
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("Over !!"));
@@ -227,10 +229,10 @@ private Q_SLOTS:
         Fixture f;
         f.engine->onTX(true);
         f.second();
-        f.engine->PauseBtn();
+        f.engine->pause();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:02:59"));
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:02:58"));
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("On Air"));
@@ -242,7 +244,7 @@ private Q_SLOTS:
         f.engine->onTX(true);
         for (int i = 0; i < 10; ++i)
             f.second();
-        f.engine->RstBtn();
+        f.engine->reset();
         QCOMPARE(f.litSegments(), 0);
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:03:00"));
@@ -268,18 +270,18 @@ private Q_SLOTS:
         f.second();
         f.second();
         f.engine->onTX(false);
-        QCOMPARE(f.engine->display().led, MonitorColor::LampGrey);
+        QCOMPARE(f.engine->display().led, MonitorColor::Grey);
         QStringList seen;
         for (int i = 0; i < seconds.size(); ++i) {
             f.second();
             seen << f.engine->display().mesgText + QLatin1Char(' ') + f.digits();
             if (f.engine->display().mesgText == QLatin1String("Wait")) {
-                QCOMPARE(f.engine->display().led, MonitorColor::LampYellow);
+                QCOMPARE(f.engine->display().led, MonitorColor::Yellow);
                 QCOMPARE(f.litSegments(), f.engine->state().StandbyLeft);
             }
         }
         QCOMPARE(seen, seconds);
-        QCOMPARE(f.engine->display().led, MonitorColor::LampGrey);
+        QCOMPARE(f.engine->display().led, MonitorColor::Grey);
         QCOMPARE(f.litSegments(), 0);
         QVERIFY(!f.engine->state().StandbyOn);
     }
@@ -304,7 +306,7 @@ private Q_SLOTS:
         f.engine->onTX(true);
         f.engine->onTX(false);
         f.second(); // Wait 4
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:00:02"));
         f.second();
@@ -329,7 +331,7 @@ private Q_SLOTS:
         f.engine->onRX(true);
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("Receive"));
         QCOMPARE(f.engine->display().mesgFore, MonitorColor::Green);
-        QCOMPARE(f.engine->display().led, MonitorColor::LampLightGreen);
+        QCOMPARE(f.engine->display().led, MonitorColor::LightGreen);
     }
 
     void eventsIgnoredWithoutSync()
@@ -355,7 +357,7 @@ private Q_SLOTS:
         f.engine->onTX(true);
         QVERIFY(f.engine->state().TxOn);
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("On Air"));
-        QCOMPARE(f.engine->display().led, MonitorColor::LampRed);
+        QCOMPARE(f.engine->display().led, MonitorColor::Red);
     }
 
     void digitsShowLargeAndLongTimes_data()
@@ -369,7 +371,7 @@ private Q_SLOTS:
     {
         QFETCH(int, hours);
         Fixture f(hours, 59, 59);
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         QTEST(f.digits(), "shown");
     }
@@ -386,7 +388,7 @@ private Q_SLOTS:
     void optionsAppliedWhileCounting()
     {
         Fixture f;
-        f.engine->StartBtn();
+        f.engine->start();
         f.second();
         f.settings.TimerM = 10;
         f.engine->loadConfiguredTime();
@@ -444,7 +446,7 @@ private Q_SLOTS:
     void manualCaptionTail()
     {
         Fixture f;
-        f.engine->state().ManualMode = true;
+        f.engine->enterManualMode();
         QSignalSpy captions(f.engine.get(), &CountdownEngine::captionChanged);
         f.second();
         QVERIFY(captions.last().at(0).toString().endsWith(QStringLiteral(" 12:00:01 < Manual Mode>")));

@@ -5,7 +5,9 @@
 #include "platform/notices.h"
 #include "platform/textfile.h"
 #include "settings/settings.h"
-#include "withoutoverride.h"
+#include "support/fakeclock.h"
+#include "support/scriptedmessagebox.h"
+#include "support/withoutoverride.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,8 @@
 #include "platform/clock.h"
 #include "platform/linefiles.h"
 #include "settings/settings.h"
-#include "settingsfixture.h"
+#include "support/fakeclock.h"
+#include "support/settingsfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,6 @@
 // Long runs and storms: a transmit end that never comes, thousands of events in a second,
 // and midnight.
 #include "chat/dailylog.h"
-#include "fakeecholink.h"
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
@@ -10,6 +9,10 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,10 +61,10 @@ private Q_SLOTS:
         engine.recomputeTotalSeconds();
         engine.loadConfiguredTime();
         engine.onTX(true);
-        const long before = residentKiB();
+        [[maybe_unused]] const long before = residentKiB(); // unread where AddressSanitizer runs
         for (int tick = 0; tick < 172800; ++tick) { // 24 hours of ticks, twice a second
             clock.advanceMs(500);
-            engine.Timer1();
+            engine.tick();
         }
         QCOMPARE(engine.display().mesgText, QStringLiteral("Over !!"));
         QVERIFY(engine.state().TxOn);
@@ -90,6 +93,7 @@ private Q_SLOTS:
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
         CountingTone tone;
         MainWindow window(settings, schedule, clock, tone);
+        MainWindowControls ui(window);
         FakeEchoLink link;
         window.setEcho(&link);
         window.showStampSettings();
@@ -101,15 +105,15 @@ private Q_SLOTS:
         const auto seconds = [&](int count) {
             for (int tick = 0; tick < 2 * count; ++tick) {
                 clock.advanceMs(500);
-                engine.Timer1();
+                engine.tick();
             }
         };
         const auto shown = [&] {
-            return window.Mesg->text() + QLatin1Char(' ') + window.txtHH->text() + QLatin1Char(':')
-                + window.txtMM->text() + QLatin1Char(':') + window.txtSS->text();
+            return ui.Mesg->text() + QLatin1Char(' ') + ui.txtHH->text() + QLatin1Char(':') + ui.txtMM->text()
+                + QLatin1Char(':') + ui.txtSS->text();
         };
         constexpr int Cycles = 24 * 12;
-        long settled = 0;
+        [[maybe_unused]] long settled = 0; // unread where AddressSanitizer runs
         int beepsPerCycle = 0;
         for (int cycle = 0; cycle < Cycles; ++cycle) {
             // Unanswered, the caption keeps its text; answered, it shows the new second.
@@ -123,7 +127,7 @@ private Q_SLOTS:
             Q_EMIT link.TX(true);
             seconds(30);
             QCOMPARE(shown(), QStringLiteral("On Air 00:00:30"));
-            QCOMPARE(window.Mesg->palette().color(QPalette::WindowText), MonitorColor::DarkRed);
+            QCOMPARE(ui.Mesg->palette().color(QPalette::WindowText), MonitorColor::DarkRed);
             seconds(10);
             Q_EMIT link.TX(false);
             seconds(1);
@@ -135,7 +139,7 @@ private Q_SLOTS:
             const QString line = QStringLiteral("line %1").arg(cycle);
             Q_EMIT link.ChatTextReceived(line);
             QCoreApplication::processEvents(); // received chat is shown once the event loop turns
-            QVERIFY(window.lChat->toPlainText().endsWith(line));
+            QVERIFY(ui.lChat->toPlainText().endsWith(line));
 
             Q_EMIT link.RX(true);
             seconds(60);
@@ -190,7 +194,7 @@ private Q_SLOTS:
             if (i % 10 == 0) {
                 clock.advanceMs(1000);
                 tone.beeps = 0;
-                engine.Timer1();
+                engine.tick();
                 mostInOnePaint = std::max(mostInOnePaint, tone.beeps);
             }
         }
@@ -198,7 +202,7 @@ private Q_SLOTS:
         engine.onTX(true);
         QVERIFY(engine.state().TxOn && !engine.state().RxOn && engine.state().Running);
         QCOMPARE(engine.display().mesgText, QStringLiteral("On Air"));
-        QCOMPARE(engine.display().led, MonitorColor::LampRed);
+        QCOMPARE(engine.display().led, MonitorColor::Red);
         QVERIFY(mostInOnePaint <= 3);
     }
 

@@ -4,18 +4,17 @@
 // countdown stays right, and the operator's own chat lines are kept.
 #include "platform/clock.h"
 #include "platform/dbusecholink.h"
-#include "platform/folders.h"
-#include "platform/instancelock.h"
 #include "platform/linefiles.h"
-#include "platform/messagebox.h"
-#include "platform/notices.h"
-#include "platform/tone.h"
 #include "settings/settings.h"
-#include "settings/settingsfile.h"
-#include "settings/timewindowholder.h"
-#include "settingsfixture.h"
 #include "shell/mainwindow.h"
-#include "shell/startup.h"
+#include "shell/program.h"
+#include "support/fakefolders.h"
+#include "support/fakeinstancelock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -76,6 +75,7 @@ struct Fixture {
     SystemClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
     std::unique_ptr<EchoLink> echo;
     int ticks = 0;
 
@@ -90,15 +90,15 @@ struct Fixture {
         window.engine().setCaptionBase(QStringLiteral("KVT "));
         window.engine().recomputeTotalSeconds();
         window.engine().loadConfiguredTime();
-        QObject::connect(window.Timer1, &QTimer::timeout, [this] { ++ticks; });
-        window.Timer1->start(500);
+        QObject::connect(ui.Timer1, &QTimer::timeout, [this] { ++ticks; });
+        ui.Timer1->start(500);
         window.show();
     }
     ~Fixture() { control(QStringLiteral("SetAnswerDelay"), { 0u }); }
     void send(const QString &line)
     {
-        QTest::keyClicks(window.sInput, line);
-        QTest::keyClick(window.sInput, Qt::Key_Return);
+        QTest::keyClicks(ui.sInput, line);
+        QTest::keyClick(ui.sInput, Qt::Key_Return);
     }
     QByteArray log() const
     {
@@ -139,8 +139,8 @@ private Q_SLOTS:
         QFETCH(bool, taken);
         Fixture f;
         QVERIFY(f.echo);
-        QTest::mouseClick(f.window.chkLog, Qt::LeftButton);
-        QVERIFY(f.window.chkLog->isChecked());
+        QTest::mouseClick(f.ui.chkLog, Qt::LeftButton);
+        QVERIFY(f.ui.chkLog->isChecked());
         control(QStringLiteral("ClearReceived"));
         const pid_t pid = simulatorPid();
         QVERIFY(pid > 0);
@@ -165,14 +165,14 @@ private Q_SLOTS:
         if (!taken) {
             QCOMPARE(f.window.chat().text(), QString());
             QCOMPARE(f.log(), QByteArray());
-            QCOMPARE(f.window.sInput->text(), lines.join(QString()));
+            QCOMPARE(f.ui.sInput->text(), lines.join(QString()));
             return;
         }
         QCOMPARE(f.window.chat().text(), history);
         const QRegularExpression stamp(
             QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\]"), QRegularExpression::MultilineOption);
         QCOMPARE(QString::fromUtf8(f.log()).remove(stamp), log);
-        QCOMPARE(f.window.sInput->text(), QString());
+        QCOMPARE(f.ui.sInput->text(), QString());
         ::kill(pid, SIGCONT);
         QStringList sent;
         for (const QString &line : lines)
@@ -186,7 +186,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QVERIFY(f.echo);
-        QTest::mouseClick(f.window.chkLog, Qt::LeftButton);
+        QTest::mouseClick(f.ui.chkLog, Qt::LeftButton);
         const QString huge(1'000'000, u'W');
         control(QStringLiteral("SetCallsign"), { huge });
         const QString bounded(EchoLink::MaxCallsign, u'W');
@@ -203,24 +203,20 @@ private Q_SLOTS:
     void killedEchoLinkIsToldOnce()
     {
         QTemporaryDir dir;
-        Settings settings;
-        ScheduleFlags schedule;
         SystemClock clock;
         RecordingTone tone;
-        MainWindow window { settings, schedule, clock, tone };
         FakeFolders folders;
         folders.program = dir.path();
         const QString kvtDir = dir.path() + QLatin1Char('/');
         Ini::write(kvtDir + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(kvtDir)));
         DiskLineFiles files;
         ScriptedMessageBox messages;
-        TimeWindowHolder timeWindow { window.timeSetHost() };
-        SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+        ScriptedFileDialog fileDialog;
         FakeInstanceLock lock;
         DBusEchoLinkFactory factory;
-        Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
-        Notices notices { messages };
-        startup.setNotices(notices);
+        Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
+        Startup &startup = program.startup();
+        MainWindowControls ui { program.window() };
         const auto texts = [&messages] {
             QStringList out;
             for (const auto &shown : messages.shown)
@@ -237,7 +233,7 @@ private Q_SLOTS:
         QTRY_COMPARE(texts(), lost);
         QTest::qWait(1200); // ticks that find EchoLink gone tell nothing more
         QCOMPARE(texts(), lost);
-        QVERIFY(window.Timer1->isActive());
+        QVERIFY(ui.Timer1->isActive());
     }
 
     void stoppedAndKilledPeerNeverStopTheWindow()
@@ -245,7 +241,7 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(f.echo);
         raiseTX(true);
-        QTRY_COMPARE(f.window.Mesg->text(), QStringLiteral("On Air"));
+        QTRY_COMPARE(f.ui.Mesg->text(), QStringLiteral("On Air"));
         QTRY_VERIFY(f.window.windowTitle().endsWith(QLatin1Char('>')));
         const pid_t pid = simulatorPid();
         QVERIFY(pid > 0);
@@ -258,8 +254,8 @@ private Q_SLOTS:
         stopped.start();
         QTest::qWait(3000);
         const int elapsedSeconds = int(stopped.elapsed() / 1000);
-        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
-        QTest::mouseClick(f.window.PauseBtn, Qt::LeftButton);
+        QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
+        QTest::mouseClick(f.ui.PauseBtn, Qt::LeftButton);
         QVERIFY(!f.window.engine().state().Running);
         QVERIFY(f.ticks - ticksBefore >= 4);
         // One second counted for every second of the clock, give or take the second it began in.
@@ -267,14 +263,14 @@ private Q_SLOTS:
         QVERIFY2(counted >= elapsedSeconds - 1 && counted <= elapsedSeconds + 1,
             qPrintable(QStringLiteral("%1 counted in %2 s").arg(counted).arg(elapsedSeconds)));
         QCOMPARE(f.window.windowTitle(), caption); // no answer, so the caption keeps its text
-        QTest::mouseClick(f.window.StartBtn, Qt::LeftButton);
+        QTest::mouseClick(f.ui.StartBtn, Qt::LeftButton);
 
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         const int afterKill = f.remaining();
         QTest::qWait(2000);
-        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton);
-        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
+        QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton);
+        QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
         QVERIFY(afterKill - f.remaining() >= 1);
         QVERIFY(f.window.engine().state().Running);
     }

@@ -9,7 +9,11 @@
 #include "platform/twips.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "withoutoverride.h"
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
+#include "support/withoutoverride.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,6 +39,7 @@ struct Fixture {
     RecordingTone tone;
     ScriptedFileDialog dialog;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
     LogViewer &viewer = window.logViewer();
 
     Fixture()
@@ -58,7 +63,7 @@ struct Fixture {
     }
     void open()
     {
-        QTest::mouseClick(window.btnView, Qt::LeftButton);
+        QTest::mouseClick(ui.btnView, Qt::LeftButton);
         QVERIFY(viewer.isVisible());
     }
     QString shown() const { return viewer.Text1->toPlainText(); }
@@ -179,8 +184,9 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         MainWindow window(settings, schedule, clock, tone);
+        MainWindowControls ui(window);
         window.show();
-        QTest::mouseClick(window.btnView, Qt::LeftButton);
+        QTest::mouseClick(ui.btnView, Qt::LeftButton);
         QCOMPARE(window.logViewer().windowTitle(), QStringLiteral("Log File View"));
         QCOMPARE(window.logViewer().Text1->toPlainText(), NotFound);
         window.logViewer().close();
@@ -352,11 +358,11 @@ private Q_SLOTS:
     void closingPutsTheFocusIntoTheChatInput()
     {
         Fixture f;
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         f.open();
         f.viewer.close();
         QVERIFY(!f.viewer.isVisible());
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
 };
 

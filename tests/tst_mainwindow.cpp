@@ -8,6 +8,9 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/resizerule.h"
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,7 @@ struct Fixture {
     FakeClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
 
     Fixture()
     {
@@ -90,10 +94,10 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.window.windowTitle(), QStringLiteral("Kovanti"));
         QCOMPARE(f.window.frameGeometry(), QRect(7, 7, 376, 564)); // 100 twips round to 7 pixels
-        QCOMPARE(f.window.txtHH->text(), QStringLiteral("00"));
-        QCOMPARE(f.window.Mesg->text(), QString());
-        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
-        QCOMPARE(f.window.StartBtn->text(), QStringLiteral("▼"));
+        QCOMPARE(f.ui.txtHH->text(), QStringLiteral("00"));
+        QCOMPARE(f.ui.Mesg->text(), QString());
+        QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
+        QCOMPARE(f.ui.StartBtn->text(), QStringLiteral("▼"));
         for (const char *toggle : { "chkDate", "chkTime", "chkLog", "chkBusy" })
             QVERIFY(!static_cast<QPushButton *>(f.control(toggle))->isChecked());
         for (int i = 0; i < 3; ++i)
@@ -102,7 +106,7 @@ private Q_SLOTS:
         for (QAction *a : f.window.menuBar()->actions())
             menus << a->text();
         QCOMPARE(menus, (QStringList { "File(&F)", "About(&A)" }));
-        QCOMPARE(f.window.mnuExit->text(), QStringLiteral("Exit(&E)"));
+        QCOMPARE(f.ui.mnuExit->text(), QStringLiteral("Exit(&E)"));
     }
 
     void segmentsOverlapAsDesigned()
@@ -116,8 +120,8 @@ private Q_SLOTS:
     void focusStartsOnStartButtonAndSpacePressesIt()
     {
         Fixture f;
-        QCOMPARE(QApplication::focusWidget(), f.window.StartBtn);
-        QTest::keyClick(f.window.StartBtn, Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), f.ui.StartBtn);
+        QTest::keyClick(f.ui.StartBtn, Qt::Key_Space);
         QCOMPARE(f.window.engine().display().mesgText, QStringLiteral("On Air"));
     }
 
@@ -125,7 +129,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QStringList order;
-        QWidget *w = f.window.StartBtn;
+        QWidget *w = f.ui.StartBtn;
         for (int i = 0; i < 12; ++i) {
             order << w->objectName();
             w = w->nextInFocusChain();
@@ -156,12 +160,12 @@ private Q_SLOTS:
         QFETCH(QSize, got);
         Fixture f;
         if (manual) {
-            f.window.engine().state().ManualMode = true;
+            f.window.engine().enterManualMode();
             f.window.ApplyManualLayout();
         }
         f.window.resize(asked / 15);
         QTRY_COMPARE(f.window.frameGeometry().size(), got / 15);
-        QCOMPARE(f.window.lChat->isVisible(), !manual);
+        QCOMPARE(f.ui.lChat->isVisible(), !manual);
     }
 
     void smallestWindowWorkedValues()
@@ -179,10 +183,10 @@ private Q_SLOTS:
         Fixture f;
         f.window.showMaximized();
         QTRY_VERIFY(f.window.isMaximized());
-        QTRY_COMPARE(f.window.B_Send->geometry().right(), f.window.sInput->geometry().right() + 37);
+        QTRY_COMPARE(f.ui.B_Send->geometry().right(), f.ui.sInput->geometry().right() + 37);
         f.window.showMinimized();
         f.window.showNormal();
-        QTRY_COMPARE(f.window.lChat->width(), f.window.frameGeometry().width() - 285 / 15);
+        QTRY_COMPARE(f.ui.lChat->width(), f.window.frameGeometry().width() - 285 / 15);
     }
 
     void engineDrivesTheDisplay()
@@ -193,24 +197,24 @@ private Q_SLOTS:
         f.window.engine().loadConfiguredTime();
         f.window.engine().onTX(true);
         f.clock.advanceMs(1000);
-        f.window.engine().Timer1();
-        QCOMPARE(f.window.Mesg->text(), QStringLiteral("On Air"));
-        QCOMPARE(f.window.monLED->fill(), MonitorColor::LampRed);
-        QCOMPARE(f.window.txtSS->text(), QStringLiteral("04"));
-        QCOMPARE(f.window.Shape1->colors(), f.window.engine().barColors());
+        f.window.engine().tick();
+        QCOMPARE(f.ui.Mesg->text(), QStringLiteral("On Air"));
+        QCOMPARE(f.ui.monLED->fill(), MonitorColor::Red);
+        QCOMPARE(f.ui.txtSS->text(), QStringLiteral("04"));
+        QCOMPARE(f.ui.Shape1->colors(), f.window.engine().barColors());
     }
 
     void busySwitchRecoloursChat()
     {
         Fixture f;
-        const QColor free = f.window.lChat->palette().color(QPalette::Base);
-        QTest::mouseClick(f.window.chkBusy, Qt::LeftButton);
-        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Busy"));
-        QVERIFY(f.window.lChat->palette().color(QPalette::Base) != free);
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        const QColor free = f.ui.lChat->palette().color(QPalette::Base);
+        QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton);
+        QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Busy"));
+        QVERIFY(f.ui.lChat->palette().color(QPalette::Base) != free);
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
         f.window.busySwitch().setBusy(false); // as the schedule does
-        QVERIFY(!f.window.chkBusy->isChecked());
-        QCOMPARE(f.window.chkBusy->text(), QStringLiteral("Free"));
+        QVERIFY(!f.ui.chkBusy->isChecked());
+        QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
     }
 
     // The settings file gets back what it gave while the window keeps it, to the pixel, even
@@ -231,7 +235,7 @@ private Q_SLOTS:
         Fixture f;
         f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
         if (manual) {
-            f.window.engine().state().ManualMode = true;
+            f.window.engine().enterManualMode();
             f.window.ApplyManualLayout();
             QTRY_COMPARE(f.window.frameGeometry().height(), 1800 / 15);
         }
@@ -243,7 +247,7 @@ private Q_SLOTS:
     void resizedWindowStoresItsSize()
     {
         Fixture f;
-        f.window.engine().state().ManualMode = true;
+        f.window.engine().enterManualMode();
         f.window.ApplyManualLayout();
         f.window.resize(6300 / 15, 3300 / 15);
         QTRY_COMPARE(f.window.placementTwips(), (WindowPlacement { 100, 100, 6300, 3300 }));
@@ -252,9 +256,9 @@ private Q_SLOTS:
     void stampTogglesMoveFocusToInput()
     {
         Fixture f;
-        QTest::mouseClick(f.window.chkTime, Qt::LeftButton);
-        QVERIFY(f.window.chkTime->isChecked());
-        QCOMPARE(QApplication::focusWidget(), f.window.sInput);
+        QTest::mouseClick(f.ui.chkTime, Qt::LeftButton);
+        QVERIFY(f.ui.chkTime->isChecked());
+        QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
     }
 };
 

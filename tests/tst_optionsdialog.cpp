@@ -8,6 +8,9 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -31,6 +34,7 @@ struct Fixture {
     FakeClock clock;
     RecordingTone tone;
     MainWindow window { settings, schedule, clock, tone };
+    MainWindowControls ui { window };
     std::vector<SettingsFileValues> written;
 
     explicit Fixture(bool withInstance = true)
@@ -57,14 +61,14 @@ struct Fixture {
 
     OptionsDialog *open()
     {
-        window.mnuOpt->trigger();
-        return window.mfrmT ? window.mfrmT->window() : nullptr;
+        ui.mnuOpt->trigger();
+        return window.mfrmT() ? window.mfrmT()->window() : nullptr;
     }
 
     void tick()
     {
         clock.advanceMs(1000);
-        window.engine().Timer1();
+        window.engine().tick();
     }
 
     int16_t &field(const QString &box)
@@ -277,9 +281,9 @@ private Q_SLOTS:
         f.settings.DispDate = false;
         f.settings.DispTime = true;
         f.settings.LogFile = true;
-        f.window.chkDate->setChecked(true);
-        f.window.chkTime->setChecked(false);
-        f.window.chkLog->setChecked(true);
+        f.ui.chkDate->setChecked(true);
+        f.ui.chkTime->setChecked(false);
+        f.ui.chkLog->setChecked(true);
         OptionsDialog *dlg = f.open();
         QCOMPARE(dlg->inHH->text(), QStringLiteral("02"));
         QCOMPARE(dlg->inMM->text(), QStringLiteral("03"));
@@ -458,9 +462,9 @@ private Q_SLOTS:
         QVERIFY(!state.Running);
         QCOMPARE(state.TotalSeconds, 12 * 3600 + 30 * 60);
         f.tick();
-        QCOMPARE(f.window.txtHH->text(), QStringLiteral("12"));
-        QCOMPARE(f.window.txtMM->text(), QStringLiteral("30"));
-        QCOMPARE(f.window.txtSS->text(), QStringLiteral("00"));
+        QCOMPARE(f.ui.txtHH->text(), QStringLiteral("12"));
+        QCOMPARE(f.ui.txtMM->text(), QStringLiteral("30"));
+        QCOMPARE(f.ui.txtSS->text(), QStringLiteral("00"));
         QCOMPARE(f.written.front().hours + ':' + f.written.front().minutes + ':' + f.written.front().seconds,
             QStringLiteral("12:30:00"));
     }
@@ -468,10 +472,10 @@ private Q_SLOTS:
     void runningCountdownGoesOnFromTheNewTime()
     {
         Fixture f;
-        f.window.StartBtn->click();
+        f.ui.StartBtn->click();
         f.tick();
         f.tick();
-        QCOMPARE(f.window.txtSS->text(), QStringLiteral("02"));
+        QCOMPARE(f.ui.txtSS->text(), QStringLiteral("02"));
         OptionsDialog *dlg = f.open();
         enter(dlg->inHH, QStringLiteral("00"));
         enter(dlg->inMM, QStringLiteral("10"));
@@ -481,8 +485,8 @@ private Q_SLOTS:
         QVERIFY(state.Running);
         QCOMPARE(state.TotalSeconds, 600);
         f.tick();
-        QCOMPARE(f.window.txtMM->text(), QStringLiteral("09"));
-        QCOMPARE(f.window.txtSS->text(), QStringLiteral("59"));
+        QCOMPARE(f.ui.txtMM->text(), QStringLiteral("09"));
+        QCOMPARE(f.ui.txtSS->text(), QStringLiteral("59"));
     }
 
     void wrongMinutesKeepTheDialogOpenWithTheTogglesApplied()
@@ -508,7 +512,7 @@ private Q_SLOTS:
         for (QLineEdit *b : { dlg->inHH, dlg->inSS, dlg->inFsize, dlg->inStby })
             QCOMPARE(mark(b), White);
         QVERIFY(dlg->isVisible());
-        QCOMPARE(f.window.mfrmT->window(), dlg);
+        QCOMPARE(f.window.mfrmT()->window(), dlg);
         QVERIFY(!f.settings.SyncTx);
         QVERIFY(f.settings.DispDate);
         QCOMPARE(f.settings.TimerH, int16_t(2));
@@ -516,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(f.settings.Stanby, int16_t(7));
         QVERIFY(f.written.empty());
         // The main window learns nothing of a rejected Set.
-        QVERIFY(!f.window.chkDate->isChecked());
+        QVERIFY(!f.ui.chkDate->isChecked());
     }
 
     void cancelAfterARejectedSetKeepsTheToggles()
@@ -539,8 +543,8 @@ private Q_SLOTS:
     void passingSetUpdatesTheMainWindow()
     {
         Fixture f;
-        f.window.StartBtn->setFocus();
-        QSignalSpy clicks(f.window.mfrmT, &OptionsInstance::evtClick);
+        f.ui.StartBtn->setFocus();
+        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
         OptionsDialog *dlg = f.open();
         QVERIFY(!dlg->chkDate->isChecked());
         dlg->chkDate->setChecked(true);
@@ -548,25 +552,25 @@ private Q_SLOTS:
         press(dlg->OkBtn);
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks.front().front().toInt(), 1);
-        QVERIFY(f.window.chkDate->isChecked());
-        QCOMPARE(f.window.lChat->font().pointSize(), 20);
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
-        QVERIFY(!f.window.mfrmT->window());
+        QVERIFY(f.ui.chkDate->isChecked());
+        QCOMPARE(f.ui.lChat->font().pointSize(), 20);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
+        QVERIFY(!f.window.mfrmT()->window());
     }
 
     void evtClickMovesTheFocusOnlyWhenAToggleChanges()
     {
         Fixture f;
-        f.window.chkLog->setChecked(f.settings.LogFile);
-        f.window.chkTime->setChecked(f.settings.DispTime);
-        f.window.chkDate->setChecked(f.settings.DispDate);
-        f.window.StartBtn->setFocus();
-        Q_EMIT f.window.mfrmT->evtClick(1);
-        QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
+        f.ui.chkLog->setChecked(f.settings.LogFile);
+        f.ui.chkTime->setChecked(f.settings.DispTime);
+        f.ui.chkDate->setChecked(f.settings.DispDate);
+        f.ui.StartBtn->setFocus();
+        Q_EMIT f.window.mfrmT()->evtClick(1);
+        QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         f.settings.LogFile = !f.settings.LogFile;
-        Q_EMIT f.window.mfrmT->evtClick(1);
-        QCOMPARE(f.window.chkLog->isChecked(), f.settings.LogFile);
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        Q_EMIT f.window.mfrmT()->evtClick(1);
+        QCOMPARE(f.ui.chkLog->isChecked(), f.settings.LogFile);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
 
     void cancelAndTheCloseBoxApplyNothing_data()
@@ -588,7 +592,7 @@ private Q_SLOTS:
             dlg->close();
         else
             press(dlg->btnCancel);
-        QVERIFY(!f.window.mfrmT->window());
+        QVERIFY(!f.window.mfrmT()->window());
         QTRY_VERIFY(dlg.isNull());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.FontSize, int16_t(10));
@@ -615,7 +619,7 @@ private Q_SLOTS:
     void setPressedTwiceQuickly()
     {
         Fixture f;
-        QSignalSpy clicks(f.window.mfrmT, &OptionsInstance::evtClick);
+        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
         QPointer<OptionsDialog> dlg = f.open();
         enter(dlg->inMM, QStringLiteral("05"));
         press(dlg->OkBtn);
@@ -635,8 +639,8 @@ private Q_SLOTS:
     void optionDoesNothingWithoutTheInstance()
     {
         Fixture f(false);
-        QVERIFY(!f.window.mfrmT);
-        f.window.mnuOpt->trigger();
+        QVERIFY(!f.window.mfrmT());
+        f.ui.mnuOpt->trigger();
         QVERIFY(!isOptionsWindowShown());
     }
 
@@ -649,11 +653,11 @@ private Q_SLOTS:
         const bool alarm = f.settings.Alarm;
         f.window.releaseOptionsInstance();
         QVERIFY(dlg.isNull());
-        QVERIFY(!f.window.mfrmT);
+        QVERIFY(!f.window.mfrmT());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.Alarm, alarm);
         QVERIFY(f.written.empty());
-        f.window.mnuOpt->trigger();
+        f.ui.mnuOpt->trigger();
         QVERIFY(!isOptionsWindowShown());
     }
 
@@ -677,7 +681,7 @@ private:
             QVERIFY(f.written.empty());
             return;
         }
-        QVERIFY(!f.window.mfrmT->window());
+        QVERIFY(!f.window.mfrmT()->window());
         QCOMPARE(f.field(box), after < 0 ? before : int16_t(after));
         QCOMPARE(f.written.size(), size_t(1));
         QCOMPARE(Fixture::writtenText(f.written.front(), box), entry);

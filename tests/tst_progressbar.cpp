@@ -4,6 +4,8 @@
 #include "platform/clock.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QTest>
 
@@ -13,10 +15,10 @@ namespace
 QString runs(const BarColors &colors)
 {
     auto name = [](const QColor &c) {
-        return c == BarColor::Green ? "green"
-            : c == BarColor::Yellow ? "yellow"
-            : c == BarColor::Red    ? "red"
-                                    : "silver";
+        return c == MonitorColor::BrightGreen ? "green"
+            : c == MonitorColor::Yellow       ? "yellow"
+            : c == MonitorColor::Red          ? "red"
+                                              : "silver";
     };
     QStringList parts;
     int start = 1;
@@ -114,7 +116,7 @@ private Q_SLOTS:
         for (int second = 0; second <= total; ++second) {
             clock.advanceMs(1000);
             const size_t before = tone.beeps.size();
-            engine.Timer1();
+            engine.tick();
             const size_t n = tone.beeps.size() - before;
             if (n > 0)
                 beeps << QString::number(engine.state().LastBarLevel)
@@ -135,8 +137,8 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        bar.PaintBar(30);
-        bar.PaintBar(30);
+        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.PaintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(1));
     }
 
@@ -150,7 +152,7 @@ private Q_SLOTS:
         state.RxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        bar.PaintBar(30);
+        state.LastBarLevel = bar.PaintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
         QCOMPARE(runs(bar.colors()), QStringLiteral("1-30 green, 31-90 silver"));
@@ -165,7 +167,7 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        bar.PaintBar(30);
+        state.LastBarLevel = bar.PaintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
     }

@@ -5,6 +5,9 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -69,14 +72,15 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         MainWindow window(settings, schedule, clock, tone);
+        MainWindowControls ui(window);
         QStringList menus;
         for (QAction *a : window.menuBar()->actions())
             menus << a->text();
         QCOMPARE(menus, (QStringList { "File(&F)", "About(&A)" }));
-        QCOMPARE(window.mnuOpt->text(), QStringLiteral("Option(&O)"));
-        QCOMPARE(window.mnuExit->text(), QStringLiteral("Exit(&E)"));
-        QCOMPARE(window.B_Send->text(), QStringLiteral("Send"));
-        QCOMPARE(window.btnView->text(), QStringLiteral("Log Open"));
+        QCOMPARE(ui.mnuOpt->text(), QStringLiteral("Option(&O)"));
+        QCOMPARE(ui.mnuExit->text(), QStringLiteral("Exit(&E)"));
+        QCOMPARE(ui.B_Send->text(), QStringLiteral("Send"));
+        QCOMPARE(ui.btnView->text(), QStringLiteral("Log Open"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Kovanti"));
     }
 };

@@ -2,7 +2,7 @@
 // The built program, attached to station-sim on a private bus, asked to end by the system (a
 // desktop logout sends SIGTERM): it ends as its close box ends it, saving kvt.ini.
 #include "privateopt.h"
-#include "settingsfixture.h"
+#include "support/settingsfixture.h"
 
 #include <QFile>
 #include <QProcess>

@@ -4,7 +4,7 @@
 // keyboard through xdotool. The program runs with a private /opt (privateopt.h), so whether
 // EchoLink's folder is there is the test's choice, not the machine's.
 #include "privateopt.h"
-#include "settingsfixture.h"
+#include "support/settingsfixture.h"
 
 #include <QDir>
 #include <QFile>

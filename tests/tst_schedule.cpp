@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakeecholink.h"
 #include "monitor/busyswitch.h"
 #include "monitor/dailyschedule.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -5,7 +5,9 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
-#include "settingsfixture.h"
+#include "support/fakefolders.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

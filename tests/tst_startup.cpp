@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
@@ -10,11 +9,21 @@
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
+#include "settings/timesetdialog.h"
 #include "settings/timewindowholder.h"
-#include "settingsfixture.h"
 #include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/fakefolders.h"
+#include "support/fakeinstancelock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -31,25 +40,26 @@ enum class LogsFolder { Ready, CannotCreate, Untestable };
 struct Fixture {
     QTemporaryDir dir;
     QString kvtDir = dir.path() + QLatin1Char('/');
-    Settings settings;
-    ScheduleFlags schedule;
     FakeClock clock;
     RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    TimeWindowHolder timeWindow { window.timeSetHost() };
-    SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+    ScriptedFileDialog fileDialog;
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;
-    Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
-    Notices notices { messages };
+    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
+    Settings &settings = program.settings();
+    MainWindow &window = program.window();
+    MainWindowControls ui { window };
+    TimeWindowHolder &timeWindow = program.timeWindow();
+    SettingsFile &settingsFile = program.settingsFile();
+    Startup &startup = program.startup();
+    Notices &notices = program.notices();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
-        startup.setNotices(notices);
         folders.program = dir.path(); // without its "/", which start-up adds
         folders.existing.insert(Startup::EchoLinkDir);
         Ini::write(iniPath(), Ini::bytes(Ini::goodLines(kvtDir)));
@@ -177,8 +187,8 @@ private Q_SLOTS:
         const bool ran = outcome == Startup::Outcome::Normal || outcome == Startup::Outcome::Manual;
         const bool ends = outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped;
         QCOMPARE(f.ended.count(), ends ? 1 : 0);
-        QCOMPARE(f.window.Timer1->isActive(), ran);
-        QCOMPARE(f.window.mfrmT != nullptr, ran);
+        QCOMPARE(f.ui.Timer1->isActive(), ran);
+        QCOMPARE(f.window.mfrmT() != nullptr, ran);
         QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::CaptionBase() : QStringLiteral("Kovanti"));
         QCOMPARE(state.TotalSeconds, ran ? 150 : 0);
         QCOMPARE(f.folders.created.count(f.logs()) == 1, outcome == Startup::Outcome::Normal);
@@ -236,7 +246,7 @@ private Q_SLOTS:
         Q_EMIT f.factory.last->lost();
         QCoreApplication::processEvents();
         QCOMPARE(f.shown(), QStringList { QStringLiteral("Kovanti: EchoLink Connection Lost!!") });
-        QVERIFY(f.window.Timer1->isActive());
+        QVERIFY(f.ui.Timer1->isActive());
         QCOMPARE(f.ended.count(), 0);
     }
 
@@ -251,13 +261,27 @@ private Q_SLOTS:
         QCOMPARE(int(state.RemainS), 30);
         QVERIFY(!state.Running);
         QVERIFY(!state.StandbyOn);
-        QVERIFY(f.window.chkDate->isChecked());
-        QVERIFY(!f.window.chkTime->isChecked());
-        QVERIFY(f.window.chkLog->isChecked());
-        QCOMPARE(f.window.lChat->font().pointSize(), 12);
-        QCOMPARE(f.window.Timer1->interval(), 500);
-        QCOMPARE(f.window.mfrmT->lngParam(), 1);
+        QVERIFY(f.ui.chkDate->isChecked());
+        QVERIFY(!f.ui.chkTime->isChecked());
+        QVERIFY(f.ui.chkLog->isChecked());
+        QCOMPARE(f.ui.lChat->font().pointSize(), 12);
+        QCOMPARE(f.ui.Timer1->interval(), 500);
+        QCOMPARE(f.window.mfrmT()->lngParam(), 1);
         QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
+    }
+
+    // The program's own wiring: Timer(&T) opens the time-window dialog, and its Set saves kvt.ini.
+    void timeWindowOpensFromTheMenuAndSetSaves()
+    {
+        Fixture f;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
+        f.window.show();
+        f.ui.mnuTSet->trigger();
+        TimeSetDialog *dialog = f.timeWindow.window();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        dialog->btnSet->click();
+        QCOMPARE(f.files.replaced.size(), 1);
     }
 
     void manualModeIsCompact()
@@ -268,9 +292,9 @@ private Q_SLOTS:
         QCOMPARE(f.startup.run(), Startup::Outcome::Manual);
         f.window.show();
         QCOMPARE(f.window.outerTwips().height(), 1800);
-        QVERIFY(!f.window.lChat->isVisible());
-        QVERIFY(!f.window.chkBusy->isVisible());
-        QVERIFY(f.window.StartBtn->isVisible());
+        QVERIFY(!f.ui.lChat->isVisible());
+        QVERIFY(!f.ui.chkBusy->isVisible());
+        QVERIFY(f.ui.StartBtn->isVisible());
     }
 
     void failedReadRunsOnInMemoryDefaults()
@@ -283,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(f.settings.Alarm, false);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("00:00:00"));
         QCOMPARE(f.window.engine().state().TotalSeconds, 180);
-        QVERIFY(f.window.chkTime->isChecked());
+        QVERIFY(f.ui.chkTime->isChecked());
     }
 
     void mnuExitSavesTwiceAndEnds()
@@ -291,13 +315,13 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
         f.window.show();
-        QTest::mouseClick(f.window.chkTime, Qt::LeftButton);
-        f.window.mnuExit->trigger();
+        QTest::mouseClick(f.ui.chkTime, Qt::LeftButton);
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.files.replaced.size(), 2);
         QCOMPARE(f.ended.count(), 1);
         QVERIFY(!f.window.isVisible());
         QVERIFY(!f.startup.echo());
-        QVERIFY(!f.window.mfrmT);
+        QVERIFY(!f.window.mfrmT());
         // The toggles were set by start-up, so they are what is saved.
         QCOMPARE(f.savedStamps(), QByteArray("DispDate=1\rDispTime=1\rLogFile=1\r"));
     }
@@ -337,10 +361,10 @@ private Q_SLOTS:
         f.factory.fails = true;
         QCOMPARE(f.startup.run(), Startup::Outcome::Abandoned);
         f.window.show();
-        QVERIFY(!f.window.Timer1->isActive());
-        f.window.mnuOpt->trigger(); // nothing: mfrmT is empty
-        QVERIFY(!f.window.mfrmT);
-        f.window.mnuExit->trigger();
+        QVERIFY(!f.ui.Timer1->isActive());
+        f.ui.mnuOpt->trigger(); // nothing: mfrmT is empty
+        QVERIFY(!f.window.mfrmT());
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.savedStamps(), FileStamps);
     }

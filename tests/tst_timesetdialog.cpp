@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The time-window dialog driven through its widgets, offscreen at 96 DPI (15 twips a pixel),
 // with the real settings file in a temporary folder.
-#include "fakeecholink.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
@@ -12,9 +11,18 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "settings/timewindowholder.h"
-#include "settingsfixture.h"
 #include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/startup.h"
+#include "support/fakeclock.h"
+#include "support/fakeecholink.h"
+#include "support/fakefolders.h"
+#include "support/fakeinstancelock.h"
+#include "support/mainwindowcontrols.h"
+#include "support/recordingtone.h"
+#include "support/scriptedfiledialog.h"
+#include "support/scriptedmessagebox.h"
+#include "support/settingsfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -37,27 +45,28 @@ const QString LongText = QStringLiteral("1") + QString(100000, QLatin1Char('0'))
 struct Fixture {
     QTemporaryDir dir;
     QString kvtDir = dir.path() + QLatin1Char('/');
-    Settings settings;
-    ScheduleFlags schedule;
     FakeClock clock;
     RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    TimeWindowHolder timeWindow { window.timeSetHost() };
-    SettingsFile settingsFile { settings, folders, files, messages, window, timeWindow };
+    ScriptedFileDialog fileDialog;
     FakeInstanceLock lock;
     FakeEchoLinkFactory factory;
-    Startup startup { window, settings, settingsFile, folders, lock, factory, messages };
+    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
+    Settings &settings = program.settings();
+    ScheduleFlags &schedule = program.schedule();
+    MainWindow &window = program.window();
+    MainWindowControls ui { window };
+    TimeWindowHolder &timeWindow = program.timeWindow();
+    SettingsFile &settingsFile = program.settingsFile();
+    Startup &startup = program.startup();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
         folders.program = dir.path();
         folders.existing.insert(Startup::EchoLinkDir);
-        window.setTimeWindow(timeWindow);
-        timeWindow.setSaveSettings([this] { settingsFile.SaveSettings(); });
         QPixmap icon(16, 16);
         icon.fill(Qt::red);
         window.setWindowIcon(QIcon(icon));
@@ -83,7 +92,7 @@ struct Fixture {
         Ini::write(iniPath(), Ini::bytes(ini));
         if (startup.run() != Startup::Outcome::Normal)
             qFatal("start-up did not reach normal mode");
-        window.Timer1->stop();
+        ui.Timer1->stop();
         show();
     }
     void start() { start(Ini::goodLines(kvtDir)); }
@@ -97,17 +106,17 @@ struct Fixture {
 
     TimeSetDialog *open()
     {
-        window.mnuTSet->trigger();
+        ui.mnuTSet->trigger();
         return timeWindow.window();
     }
 
     void tickAt(const char *time)
     {
         clock.setTime(QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-        window.engine().Timer1();
+        window.engine().tick();
     }
 
-    bool busy() const { return window.chkBusy->isChecked(); }
+    bool busy() const { return ui.chkBusy->isChecked(); }
 
     QString iniPath() const { return kvtDir + QStringLiteral("kvt.ini"); }
     // Line n (1 to 13) of kvt.ini as it is on disk now, without its CR LF.
@@ -451,13 +460,13 @@ private Q_SLOTS:
         QCOMPARE(texts(dlg).mid(0, 6), QStringList({ "08", "00", "00", "17", "00", "00" }));
         QCOMPARE(dlg->chkT00->checkState(), Qt::Checked);
         QCOMPARE(dlg->chkT01->checkState(), Qt::Unchecked);
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         press(dlg->btnSet);
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(1));
         QCOMPARE(f.schedule.ScheduleOn02, int16_t(0));
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,1"));
         QCOMPARE(f.savedLine(13), QByteArray("Timer02=12:00:00,13:00:00,0"));
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
         f.tickAt("08:00:00");
@@ -470,7 +479,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.start();
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,1"));
     }
@@ -482,13 +491,13 @@ private Q_SLOTS:
         f.start();
         QPointer<TimeSetDialog> dlg = f.open();
         QVERIFY(dlg->chkT00->isChecked());
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         press(dlg->btnCancel);
-        QCOMPARE(f.window.focusWidget(), f.window.sInput);
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
         QVERIFY(f.files.replaced.isEmpty());
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,0"));
     }
 
@@ -498,11 +507,11 @@ private Q_SLOTS:
         f.start();
         QPointer<TimeSetDialog> dlg = f.open();
         enter(dlg->inH00, QStringLiteral("09"));
-        f.window.StartBtn->setFocus();
+        f.ui.StartBtn->setFocus();
         dlg->close();
         QVERIFY(!f.timeWindow.window());
         QTRY_VERIFY(dlg.isNull());
-        QCOMPARE(f.window.focusWidget(), f.window.StartBtn);
+        QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(0));
         // The next opening is filled again: the edit and the file's toggle are gone.
@@ -645,7 +654,7 @@ private Q_SLOTS:
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(0));
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,2"));
         QCOMPARE(f.savedLine(13), QByteArray("Timer02=12:00:00,13:00:00,0"));
-        f.window.mnuExit->trigger();
+        f.ui.mnuExit->trigger();
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,0"));
     }
 
@@ -676,7 +685,7 @@ private Q_SLOTS:
         QPointer<TimeSetDialog> dlg = f->open();
         enterTime(dlg, 0, "09", "30", "00");
         press(dlg->chkT01);
-        f->window.mnuExit->trigger();
+        f->ui.mnuExit->trigger();
         QCOMPARE(f->ended.count(), 1);
         QVERIFY(!f->window.isVisible());
         QCOMPARE(f->settings.Timer01Start, QStringLiteral("08:00:00"));

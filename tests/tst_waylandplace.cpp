@@ -6,6 +6,8 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
+#include "support/fakeclock.h"
+#include "support/recordingtone.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -74,7 +74,7 @@ QMimeData *ChatHistoryBox::createMimeDataFromSelection() const
 void ChatHistoryBox::wheelEvent(QWheelEvent *event)
 {
     if (event->modifiers() & Qt::ControlModifier)
-        QAbstractScrollArea::wheelEvent(event);
+        QAbstractScrollArea::wheelEvent(event); // NOLINT(bugprone-parent-virtual-call): skips the zoom
     else
         QPlainTextEdit::wheelEvent(event);
 }

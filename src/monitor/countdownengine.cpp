@@ -28,7 +28,7 @@ void CountdownEngine::onTX(bool ecTX)
     if (!m_settings.SyncTx)
         return;
     if (ecTX)
-        eventStarted(m_state.TxOn, MonitorColor::DarkRed, Status::OnAir, MonitorColor::LampRed);
+        eventStarted(m_state.TxOn, MonitorColor::DarkRed, Status::OnAir, MonitorColor::Red);
     else
         eventEnded();
 }
@@ -38,7 +38,7 @@ void CountdownEngine::onRX(bool ecRX)
     if (!m_settings.SyncRx)
         return;
     if (ecRX)
-        eventStarted(m_state.RxOn, MonitorColor::Green, Status::Receive, MonitorColor::LampLightGreen);
+        eventStarted(m_state.RxOn, MonitorColor::Green, Status::Receive, MonitorColor::LightGreen);
     else
         eventEnded();
 }
@@ -59,13 +59,13 @@ void CountdownEngine::eventEnded()
 {
     m_display.mesgText.clear();
     m_state.Running = false;
-    m_display.led = MonitorColor::LampGrey;
+    m_display.led = MonitorColor::Grey;
     m_state.RxOn = false;
     m_state.TxOn = false;
     Q_EMIT displayChanged();
 }
 
-void CountdownEngine::StartBtn()
+void CountdownEngine::start()
 {
     if (!m_state.TxOn && !m_state.RxOn)
         showMesg(MonitorColor::DarkRed, Status::OnAir);
@@ -75,7 +75,7 @@ void CountdownEngine::StartBtn()
     Q_EMIT displayChanged();
 }
 
-void CountdownEngine::PauseBtn()
+void CountdownEngine::pause()
 {
     if (!m_state.TxOn && !m_state.RxOn)
         m_display.mesgText = Status::Pause;
@@ -83,17 +83,17 @@ void CountdownEngine::PauseBtn()
     Q_EMIT displayChanged();
 }
 
-void CountdownEngine::RstBtn()
+void CountdownEngine::reset()
 {
     if (!m_state.TxOn && !m_state.RxOn)
         showMesg(MonitorColor::DarkRed, QString());
     m_state.Running = false;
     loadConfiguredTime();
-    m_bar.PaintBar(0);
+    paintBar(0);
     Q_EMIT displayChanged();
 }
 
-void CountdownEngine::Timer1()
+void CountdownEngine::tick()
 {
     if (m_checkSchedule)
         m_checkSchedule();
@@ -131,8 +131,7 @@ void CountdownEngine::onCallsign(const QString &callsign)
 {
     m_answeredCaption = m_pendingCaption;
     if (!m_pendingCaption.isEmpty())
-        Q_EMIT captionChanged(
-            m_pendingCaption + QStringLiteral("  <") + callsign + QLatin1Char('>'));
+        Q_EMIT captionChanged(m_pendingCaption + QStringLiteral("  <") + callsign + QLatin1Char('>'));
 }
 
 void CountdownEngine::standbyStep()
@@ -142,7 +141,7 @@ void CountdownEngine::standbyStep()
     m_state.StandbyLeft = int16_t(m_state.StandbyLeft - 1);
     if (m_state.StandbyLeft > 0) {
         showMesg(MonitorColor::Olive, Status::Wait);
-        m_display.led = MonitorColor::LampYellow;
+        m_display.led = MonitorColor::Yellow;
         m_state.RemainH = 0;
         m_state.RemainM = 0;
         m_state.RemainS = m_state.StandbyLeft;
@@ -150,9 +149,9 @@ void CountdownEngine::standbyStep()
         loadConfiguredTime();
         m_state.StandbyOn = false;
         m_display.mesgText.clear();
-        m_display.led = MonitorColor::LampGrey;
+        m_display.led = MonitorColor::Grey;
     }
-    m_bar.PaintBar(m_state.StandbyLeft);
+    paintBar(m_state.StandbyLeft);
 }
 
 void CountdownEngine::countdownStep()
@@ -173,7 +172,8 @@ void CountdownEngine::countdownStep()
             m_state.RemainH = int16_t(m_state.RemainH - 1);
         }
     }
-    m_bar.PaintBar(barLevel(m_state.RemainH, m_state.RemainM, m_state.RemainS, m_state.TotalSeconds));
+    paintBar(
+        barLevel({ .h = m_state.RemainH, .m = m_state.RemainM, .s = m_state.RemainS }, m_state.TotalSeconds));
 }
 
 void CountdownEngine::showDigits()
@@ -185,9 +185,21 @@ void CountdownEngine::showDigits()
 
 void CountdownEngine::showMesg(const QColor &fore, const QString &text)
 {
-    m_display.mesgBack = MonitorColor::MesgBack;
+    m_display.mesgBack = MonitorColor::LightGrey;
     m_display.mesgFore = fore;
     m_display.mesgText = text;
+}
+
+void CountdownEngine::paintBar(int16_t level)
+{
+    m_state.LastBarLevel = m_bar.PaintBar(level);
+}
+
+void CountdownEngine::loadStartValues()
+{
+    loadConfiguredTime();
+    m_state.Running = false;
+    m_state.StandbyOn = false;
 }
 
 void CountdownEngine::loadConfiguredTime()

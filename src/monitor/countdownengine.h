@@ -38,21 +38,26 @@ public:
     // The link whose call sign the caption shows; null in manual mode or before it exists.
     void setEcho(EchoLink *echo);
 
+    // EchoLink's TX and RX events.
     void onTX(bool ecTX);
     void onRX(bool ecRX);
-    void StartBtn();
-    void PauseBtn();
-    void RstBtn();
-    void Timer1();
+    // The clicks of StartBtn, PauseBtn and RstBtn.
+    void start();
+    void pause();
+    void reset();
+    // Timer1's tick, every 500 ms.
+    void tick();
 
+    // The program runs without EchoLink: the caption says so, and the window is compact.
+    void enterManualMode() { m_state.ManualMode = true; }
+    // Start-up's state: the configured time loaded, neither counting nor in standby.
+    void loadStartValues();
     void loadConfiguredTime();
     void recomputeTotalSeconds();
 
-    MonitorState &state() { return m_state; }
     const MonitorState &state() const { return m_state; }
     const MonitorDisplay &display() const { return m_display; }
     const BarColors &barColors() const { return m_bar.colors(); }
-
 
 Q_SIGNALS:
     // The status label, lamp, digits or bar changed.
@@ -64,6 +69,7 @@ private:
     void standbyStep();
     void countdownStep();
     void showDigits();
+    void paintBar(int16_t level);
     void showMesg(const QColor &fore, const QString &text);
     void eventStarted(bool &flag, const QColor &fore, const QString &text, const QColor &led);
     void eventEnded();

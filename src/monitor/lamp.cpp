@@ -3,9 +3,9 @@
 
 #include <QPainter>
 
-Lamp::Lamp(QColor fill, QWidget *parent)
+Lamp::Lamp(const QColor &fill, QWidget *parent)
     : QWidget(parent)
-    , m_fill(std::move(fill))
+    , m_fill(fill)
 {
 }
 

@@ -9,7 +9,7 @@ class Lamp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit Lamp(QColor fill, QWidget *parent = nullptr);
+    explicit Lamp(const QColor &fill, QWidget *parent = nullptr);
 
     void setFill(const QColor &fill);
     QColor fill() const { return m_fill; }

@@ -27,7 +27,9 @@ BarColors designedBarColors()
 {
     BarColors colors;
     for (int i = 1; i <= Segments; ++i)
-        colors[i - 1] = i <= 60 ? BarColor::Green : i <= 75 ? BarColor::Yellow : BarColor::Red;
+        colors[i - 1] = i <= 60 ? MonitorColor::BrightGreen
+            : i <= 75           ? MonitorColor::Yellow
+                                : MonitorColor::Red;
     return colors;
 }
 
@@ -44,30 +46,30 @@ BarColors barColorsFor(int16_t level)
     BarColors colors;
     for (int i = 1; i <= Segments; ++i) {
         if (i > level)
-            colors[i - 1] = BarColor::Silver;
+            colors[i - 1] = MonitorColor::Silver;
         else if (i >= 75)
-            colors[i - 1] = BarColor::Red;
+            colors[i - 1] = MonitorColor::Red;
         else if (i >= 60)
-            colors[i - 1] = BarColor::Yellow;
+            colors[i - 1] = MonitorColor::Yellow;
         else
-            colors[i - 1] = BarColor::Green;
+            colors[i - 1] = MonitorColor::BrightGreen;
     }
     return colors;
 }
 
-int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds)
+int16_t barLevel(RemainingTime remaining, int32_t totalSeconds)
 {
     if (totalSeconds == 0)
         return 0;
-    const int32_t remaining = int32_t(remainH) * 3600 + int32_t(remainM) * 60 + int32_t(remainS);
+    const int32_t seconds = int32_t(remaining.h) * 3600 + int32_t(remaining.m) * 60 + int32_t(remaining.s);
     // The order matters: 110 of 180 seconds left is level 34, not 35.
-    const double q = double(remaining) / double(totalSeconds);
+    const double q = double(seconds) / double(totalSeconds);
     const double p = q * 90;
     const double r = 90 - p;
     return floorTo16(r);
 }
 
-ProgressBar::ProgressBar(MonitorState &state, const Settings &settings, Tone &tone)
+ProgressBar::ProgressBar(const MonitorState &state, const Settings &settings, Tone &tone)
     : m_state(state)
     , m_settings(settings)
     , m_tone(tone)
@@ -75,19 +77,21 @@ ProgressBar::ProgressBar(MonitorState &state, const Settings &settings, Tone &to
 {
 }
 
-void ProgressBar::PaintBar(int16_t level)
+int16_t ProgressBar::PaintBar(int16_t level)
 {
     const AlarmWindow window = alarmWindow(m_state.TotalSeconds);
     m_colors = barColorsFor(level);
 
-    if (level != m_state.LastBarLevel && m_settings.SyncTx && m_state.TxOn && m_settings.Alarm) {
+    int16_t lastLevel = m_state.LastBarLevel;
+    if (level != lastLevel && m_settings.SyncTx && m_state.TxOn && m_settings.Alarm) {
         soundAlarm(window, level);
-        m_state.LastBarLevel = level;
+        lastLevel = level;
     }
-    if (level != m_state.LastBarLevel && !m_state.RxOn && m_settings.Alarm) {
+    if (level != lastLevel && !m_state.RxOn && m_settings.Alarm) {
         soundAlarm(window, level);
-        m_state.LastBarLevel = level;
+        lastLevel = level;
     }
+    return lastLevel;
 }
 
 void ProgressBar::soundAlarm(const AlarmWindow &window, int16_t level)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "monitor/monitorcolors.h"
 #include "monitor/monitorstate.h"
 
 #include <QColor>
@@ -9,14 +10,6 @@
 
 struct Settings;
 class Tone;
-
-namespace BarColor
-{
-inline const QColor Green { 0, 255, 0 };
-inline const QColor Yellow { 255, 255, 0 };
-inline const QColor Red { 255, 0, 0 };
-inline const QColor Silver { 192, 192, 192 };
-} // namespace BarColor
 
 // Fill colours of the 90 segments, segment 1 at index 0.
 using BarColors = std::array<QColor, 90>;
@@ -38,24 +31,33 @@ AlarmWindow alarmWindow(int32_t totalSeconds);
 // The table of 90 colours for a level: 0 or below all silver, above 90 like 90.
 BarColors barColorsFor(int16_t level);
 
+// The remaining time as RemainH, RemainM and RemainS hold it; named fields, so that a caller
+// cannot swap them.
+struct RemainingTime {
+    int16_t h;
+    int16_t m;
+    int16_t s;
+};
+
 // Level 0 (nothing used) to 90 (all used) from the remaining and total seconds; 0 when the
 // level cannot be computed or does not fit 16 bits.
-int16_t barLevel(int16_t remainH, int16_t remainM, int16_t remainS, int32_t totalSeconds);
+int16_t barLevel(RemainingTime remaining, int32_t totalSeconds);
 
 // The bar and its alarm: PaintBar repaints all segments and beeps once per new level that
-// falls inside an alarm range.
+// falls inside an alarm range. It reads the countdown's state and changes none of it.
 class ProgressBar
 {
 public:
-    ProgressBar(MonitorState &state, const Settings &settings, Tone &tone);
+    ProgressBar(const MonitorState &state, const Settings &settings, Tone &tone);
 
-    void PaintBar(int16_t level);
+    // Returns the level the alarm was last sounded for, which the caller keeps as LastBarLevel.
+    [[nodiscard]] int16_t PaintBar(int16_t level);
     const BarColors &colors() const { return m_colors; }
 
 private:
     void soundAlarm(const AlarmWindow &window, int16_t level);
 
-    MonitorState &m_state;
+    const MonitorState &m_state;
     const Settings &m_settings;
     Tone &m_tone;
     BarColors m_colors;

@@ -10,7 +10,6 @@ namespace
 constexpr int Top = 600;
 constexpr int Width = 75;
 constexpr int Height = 255;
-const QColor Border { 128, 128, 128 };
 } // namespace
 
 SegmentBar::SegmentBar(QWidget *parent)
@@ -50,7 +49,7 @@ void SegmentBar::paintEvent(QPaintEvent *)
     for (int i = 1; i <= 90; ++i) {
         const QRect r = Twips::rect(segmentTwips(i)).translated(-origin);
         painter.fillRect(r, m_colors[i - 1]);
-        painter.setPen(Border);
+        painter.setPen(MonitorColor::Grey);
         painter.drawRect(r.adjusted(0, 0, -1, -1));
     }
 }

@@ -31,17 +31,3 @@ class SystemClock : public Clock
 public:
     QDateTime now() const override;
 };
-
-// A clock that stands still until it is set or advanced.
-class FakeClock : public Clock
-{
-public:
-    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 12, 20), QTime(12, 0, 0)));
-    QDateTime now() const override;
-    void set(const QDateTime &value);
-    void setTime(const QTime &time);
-    void advanceMs(qint64 ms);
-
-private:
-    QDateTime m_now;
-};

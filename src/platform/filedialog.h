@@ -2,8 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
-#include <vector>
 
 class QWidget;
 
@@ -15,21 +13,4 @@ class FileDialog
 public:
     virtual ~FileDialog() = default;
     virtual QString open(QWidget *owner, const QString &proposed) = 0;
-};
-
-// Answers from a script and remembers what was proposed, for tests.
-class ScriptedFileDialog : public FileDialog
-{
-public:
-    QString open(QWidget *, const QString &proposed) override
-    {
-        this->proposed.push_back(proposed);
-        if (answers.empty())
-            return proposed;
-        const std::optional<QString> answer = answers.front();
-        answers.erase(answers.begin());
-        return answer.value_or(proposed);
-    }
-    std::vector<std::optional<QString>> answers; // in order; nullopt or none left: cancelled
-    std::vector<QString> proposed;
 };

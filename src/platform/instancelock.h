@@ -66,19 +66,3 @@ private:
 };
 using SystemInstanceLock = FileInstanceLock;
 #endif
-
-class FakeInstanceLock : public InstanceLock
-{
-public:
-    LockTest answer = LockTest::Held;
-    QString folder = QStringLiteral("/run/user/1000");
-    bool asked = false;
-    bool markedManual = false;
-    LockTest takeNormalLock() override
-    {
-        asked = true;
-        return answer;
-    }
-    void markManualInstance() override { markedManual = true; }
-    QString lockFolder() const override { return folder; }
-};

@@ -20,7 +20,7 @@ public:
     // file is kept beside the new one as path + ".bak". False when the file was not replaced.
     virtual bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) = 0;
 
-    static constexpr qint64 MaxLineBytes = 64 * 1024;
+    static constexpr qint64 MaxLineBytes = qint64(64) * 1024;
 };
 
 class DiskLineFiles : public LineFiles

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-#include <vector>
 
 class QWidget;
 
@@ -18,28 +17,4 @@ public:
 
     virtual ~MessageBox() = default;
     virtual Answer show(QWidget *parent, const QString &text, const QString &title, Buttons buttons) = 0;
-};
-
-// Answers from a script and remembers what was asked, for tests.
-class ScriptedMessageBox : public MessageBox
-{
-public:
-    struct Shown {
-        QString text;
-        QString title;
-        Buttons buttons;
-    };
-    Answer show(QWidget *, const QString &text, const QString &title, Buttons buttons) override
-    {
-        shown.push_back({ text, title, buttons });
-        if (buttons == Buttons::Ok)
-            return Answer::Ok;
-        if (answers.empty())
-            return Answer::No;
-        const Answer answer = answers.front();
-        answers.erase(answers.begin());
-        return answer;
-    }
-    std::vector<Answer> answers; // for Yes/No questions, in order
-    std::vector<Shown> shown;
 };

@@ -4,9 +4,9 @@
 #include "platform/messagebox.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QSet>
-#include <QWidget>
+
+class QWidget;
 
 // What the operator is told once per session, however often its cause recurs: a save or a log
 // write that keeps failing, EchoLink lost. The box shows from the event loop, never inside the
@@ -16,11 +16,12 @@ class Notices : public QObject
     Q_OBJECT
 public:
     explicit Notices(MessageBox &messages, QObject *parent = nullptr)
-        : QObject(parent), m_messages(messages)
+        : QObject(parent)
+        , m_messages(messages)
     {
     }
 
-    // The window the boxes are centred on; none until it is set.
+    // The window the boxes are centred on, which outlives the notices; none until it is set.
     void setWindow(QWidget *window) { m_window = window; }
 
     // Shows text, titled with the program's title, the first time cause is given; later calls
@@ -42,6 +43,6 @@ public:
 
 private:
     MessageBox &m_messages;
-    QPointer<QWidget> m_window;
+    QWidget *m_window = nullptr;
     QSet<QString> m_told;
 };

@@ -11,19 +11,3 @@ public:
     virtual ~Tone() = default;
     virtual bool beep(int frequencyHz, int durationMs) = 0;
 };
-
-// Records the tones asked for instead of playing them.
-class RecordingTone : public Tone
-{
-public:
-    struct Beep {
-        int frequencyHz;
-        int durationMs;
-    };
-    bool beep(int frequencyHz, int durationMs) override
-    {
-        beeps.push_back({ frequencyHz, durationMs });
-        return true;
-    }
-    std::vector<Beep> beeps;
-};

@@ -5,18 +5,12 @@
 #include "platform/fonts.h"
 #include "platform/instancelock.h"
 #include "platform/linefiles.h"
-#include "platform/notices.h"
 #include "platform/qtfiledialog.h"
 #include "platform/qtmessagebox.h"
 #include "platform/qttranslations.h"
 #include "platform/quitsignals.h"
-#include "settings/settings.h"
-#include "settings/settingsfile.h"
-#include "settings/timewindowholder.h"
-#include "shell/mainwindow.h"
-#include "shell/programicon.h"
+#include "shell/program.h"
 #include "shell/programinfo.h"
-#include "shell/startup.h"
 
 #include <QApplication>
 
@@ -50,31 +44,18 @@ int main(int argc, char *argv[])
 
     SystemClock clock;
     SystemTone tone;
-    Settings settings;
-    ScheduleFlags schedule;
     SystemFolders folders;
     DiskLineFiles files;
     QtMessageBox messages;
     QtFileDialog fileDialog;
     SystemInstanceLock instanceLock;
     SystemEchoLinkFactory echoFactory;
-
-    MainWindow window(settings, schedule, clock, tone);
-    Notices notices(messages);
-    notices.setWindow(&window);
-    installProgramIcon(window);
-    window.chat().setNotices(notices);
-    window.setFileDialog(fileDialog);
-    TimeWindowHolder timeWindow(window.timeSetHost());
-    window.setTimeWindow(timeWindow);
-    SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
-    timeWindow.setSaveSettings([&settingsFile] { settingsFile.SaveSettings(); });
-    Startup startup(window, settings, settingsFile, folders, instanceLock, echoFactory, messages);
-    startup.setNotices(notices);
+    Program program({ clock, tone, folders, files, messages, fileDialog, instanceLock, echoFactory });
+    MainWindow &window = program.window();
     // Ending is immediate: the event loop stops, and every window goes without its handlers.
-    QObject::connect(&startup, &Startup::programEnded, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&program.startup(), &Startup::programEnded, &app, [] { QCoreApplication::exit(0); });
 
-    const Startup::Outcome outcome = startup.run();
+    const Startup::Outcome outcome = program.startup().run();
     if (outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped)
         return 0;
     QuitSignals::install(&window, [&window] { window.close(); }); // as the close box, once started

@@ -96,12 +96,13 @@ MainWindow::MainWindow(
     buildChatRow();
     buildMenus();
     setTabOrder();
-    setPlacementTwips({ DesignedPlacement.x(), DesignedPlacement.y(), DesignedPlacement.width(),
-        DesignedPlacement.height() });
+    // Set here, not through the virtual setPlacementTwips, while the window is still being made.
+    m_placement = DesignedPlacement;
+    setOuterTwips(m_placement);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::Timer1);
+    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::tick);
     m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
@@ -111,7 +112,7 @@ MainWindow::MainWindow(
 
 void MainWindow::buildTimerDisplay()
 {
-    monLED = named(new Lamp(MonitorColor::LampGrey, m_client), "monLED");
+    monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
     place(monLED, 60, 120, 255, 375);
     txtHH = digitLabel(m_client, "txtHH", QStringLiteral("00"), Qt::AlignRight);
     place(txtHH, 480, 180, 375, 375);
@@ -126,7 +127,7 @@ void MainWindow::buildTimerDisplay()
     Mesg->setFont(Fonts::pGothic(15.75, true));
     Mesg->setAlignment(Qt::AlignCenter);
     Mesg->setAutoFillBackground(true);
-    setColours(Mesg, MonitorColor::MesgBack, MonitorColor::Olive);
+    setColours(Mesg, MonitorColor::LightGrey, MonitorColor::Olive);
     place(Mesg, 1980, 120, 1635, 375);
 
     StartBtn = named(new StartButton(m_client), "StartBtn");
@@ -136,9 +137,9 @@ void MainWindow::buildTimerDisplay()
     place(PauseBtn, 4320, 120, 495, 375);
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
     place(RstBtn, 4920, 120, 495, 375);
-    connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::StartBtn);
-    connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::PauseBtn);
-    connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::RstBtn);
+    connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
+    connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
+    connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
 
     Shape1 = new SegmentBar(m_client);
 
@@ -210,6 +211,7 @@ void MainWindow::buildMenus()
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     mnuExit = mnuFile->addAction(QStringLiteral("Exit(&E)"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(mnuExit, &QAction::triggered, this, &MainWindow::exitChosen);
     mnuAbout = menuBar()->addAction(QStringLiteral("About(&A)"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
     connect(mnuAbout, &QAction::triggered, this, [this] { AboutBox::open(*this); });
@@ -233,6 +235,11 @@ void MainWindow::setEcho(EchoLink *echo)
     connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
     connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
     connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::receive);
+}
+
+void MainWindow::startTicking()
+{
+    Timer1->start(TickMs);
 }
 
 void MainWindow::setFileDialog(FileDialog &dialog)
@@ -292,16 +299,16 @@ void MainWindow::createOptionsInstance(
             m_engine.recomputeTotalSeconds();
         },
         std::move(writeSettingsFile), [this] { focusInput(); } };
-    delete mfrmT;
-    mfrmT = new OptionsInstance(host, this);
-    mfrmT->setLngParam(lngParam);
-    connect(mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
+    delete m_mfrmT;
+    m_mfrmT = new OptionsInstance(host, this);
+    m_mfrmT->setLngParam(lngParam);
+    connect(m_mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
 }
 
 void MainWindow::releaseOptionsInstance()
 {
-    delete mfrmT;
-    mfrmT = nullptr;
+    delete m_mfrmT;
+    m_mfrmT = nullptr;
 }
 
 TimeSetHost MainWindow::timeSetHost()
@@ -316,8 +323,8 @@ void MainWindow::setTimeWindow(TimeWindowHolder &timeWindow)
 
 void MainWindow::mnuOptClick()
 {
-    if (mfrmT)
-        mfrmT->open();
+    if (m_mfrmT)
+        m_mfrmT->open();
 }
 
 void MainWindow::mfrmTEvtClick(int32_t)

@@ -29,7 +29,7 @@ struct SettingsFileValues;
 struct TimeSetHost;
 
 // frmMain: the timer display, the bar, the chat and station controls and the menus, laid
-// out in twips as designed. Control members carry their design names, as do their objectNames.
+// out in twips as designed. Its controls are its own; tests find them by their objectNames.
 class MainWindow : public QMainWindow, public SettingsWindow
 {
     Q_OBJECT
@@ -83,6 +83,37 @@ public:
     bool isChkTimeChecked() const override;
     bool isChkLogChecked() const override;
 
+    // Starts Timer1, the 500 ms tick; until then the window has no periodic activity.
+    void startTicking();
+    // mfrmT; empty until start-up creates it, so Option does nothing after an abandoned start-up.
+    OptionsInstance *mfrmT() const { return m_mfrmT; }
+
+Q_SIGNALS:
+    // The window is being closed (its close box, or an unload by the program).
+    void unloading();
+    // mnuExit was chosen.
+    void exitChosen();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildTimerDisplay();
+    void buildChatRow();
+    void buildMenus();
+    void setTabOrder();
+    void showDisplay();
+    void showBusy(bool busy);
+    void mnuOptClick();
+    void mfrmTEvtClick(int32_t lngParam);
+    void setStampToggle(QPushButton *toggle, bool on);
+    void applyResizeRule();
+    QSize frameExtraTwips() const;
+    void reapplyPlacementOnceFramed();
+
+    // The controls carry their design names, as do their objectNames.
     Lamp *monLED;
     QLabel *txtHH;
     QLabel *txtMM;
@@ -106,31 +137,7 @@ public:
     QAction *mnuTSet;
     QAction *mnuExit;
     QAction *mnuAbout;
-    // Empty until start-up creates it, so Option does nothing after an abandoned start-up.
-    OptionsInstance *mfrmT = nullptr;
-
-Q_SIGNALS:
-    // The window is being closed (its close box, or an unload by the program).
-    void unloading();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void buildTimerDisplay();
-    void buildChatRow();
-    void buildMenus();
-    void setTabOrder();
-    void showDisplay();
-    void showBusy(bool busy);
-    void mnuOptClick();
-    void mfrmTEvtClick(int32_t lngParam);
-    void setStampToggle(QPushButton *toggle, bool on);
-    void applyResizeRule();
-    QSize frameExtraTwips() const;
-    void reapplyPlacementOnceFramed();
+    OptionsInstance *m_mfrmT = nullptr;
 
     Settings &m_settings;
     ScheduleFlags &m_schedule;

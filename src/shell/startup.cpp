@@ -12,13 +12,9 @@
 #include "shell/programinfo.h"
 
 #include <QDir>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTimer>
 
 namespace
 {
-constexpr int TickMs = 500;
 const QString CheckKvtIni = QStringLiteral("Please! Chek kvt.ini [KVTDir] session");
 } // namespace
 
@@ -34,7 +30,7 @@ Startup::Startup(MainWindow &window, Settings &settings, SettingsFile &settingsF
     , m_messages(messages)
 {
     connect(&m_window, &MainWindow::unloading, this, &Startup::unloadHandler);
-    connect(m_window.mnuExit, &QAction::triggered, this, &Startup::mnuExitClick);
+    connect(&m_window, &MainWindow::exitChosen, this, &Startup::mnuExitClick);
 }
 
 Startup::Outcome Startup::run()
@@ -50,7 +46,7 @@ Startup::Outcome Startup::run()
         recoveryMode = true;
         if (answer == MessageBox::Answer::Yes) {
             // The resize rule must already see manual mode when the height changes.
-            m_window.engine().state().ManualMode = true;
+            m_window.engine().enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
             m_window.ApplyManualLayout();
             commonTail();
@@ -78,7 +74,6 @@ Startup::Outcome Startup::run()
         return Outcome::Abandoned;
     }
 
-    m_window.engine().state().ManualMode = false;
     if (!EnsureLogsFolder()) {
         m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
         mnuExitClick(); // the Closing handler's way out
@@ -159,9 +154,7 @@ void Startup::commonTail()
     m_window.engine().setCaptionBase(captionBase);
     m_window.setWindowTitle(captionBase);
 
-    m_window.engine().loadConfiguredTime();
-    m_window.engine().state().Running = false;
-    m_window.engine().state().StandbyOn = false;
+    m_window.engine().loadStartValues();
 
     m_window.showStampSettings();
     m_settingsFile.setStampsFromToggles(true);
@@ -172,7 +165,7 @@ void Startup::commonTail()
     m_window.showChatFontSize();
 
     // The tick has no interval before this, so it first runs once start-up is over.
-    m_window.Timer1->start(TickMs);
+    m_window.startTicking();
     m_window.engine().recomputeTotalSeconds();
 }
 
