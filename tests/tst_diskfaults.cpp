@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,13 +40,13 @@ void runAndKill(const QString &binary, const QStringList &arguments, unsigned fr
     QVERIFY(loop.waitForFinished());
 }
 
-// QSaveFile's temporary files for kvt.ini: "kvt.ini." and six letters or digits.
-int temporaryFiles(const QString &folder)
+// Files beside kvt.ini other than kvt.ini and kvt.ini.bak: what saves left behind.
+int strayFiles(const QString &folder)
 {
-    const QRegularExpression pattern(QStringLiteral("^kvt\\.ini\\.[A-Za-z0-9]{6}$"));
+    const QStringList expected { QStringLiteral("kvt.ini"), QStringLiteral("kvt.ini.bak") };
     int count = 0;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        count += pattern.match(name).hasMatch() ? 1 : 0;
+        count += expected.contains(name) ? 0 : 1;
     return count;
 }
 
@@ -147,7 +146,7 @@ private Q_SLOTS:
                 QVERIFY2(bak == valid[0] || bak == valid[1],
                     qPrintable(QStringLiteral("round %1: .bak").arg(round)));
             }
-            QVERIFY2(temporaryFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(strayFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
         }
     }
 

@@ -89,6 +89,33 @@ protected:
     }
 };
 
+// Another save of the same file, made while this one writes its new content.
+class SaveDuringSave : public DiskLineFiles
+{
+public:
+    SaveDuringSave(QString path, QStringList lines)
+        : m_path(std::move(path))
+        , m_lines(std::move(lines))
+    {
+    }
+    bool innerSaved = false;
+
+protected:
+    bool writeBytes(QIODevice &file, const QByteArray &bytes) override
+    {
+        if (!m_inside) {
+            m_inside = true;
+            innerSaved = DiskLineFiles().replaceLines(m_path, m_lines, false);
+        }
+        return DiskLineFiles::writeBytes(file, bytes);
+    }
+
+private:
+    QString m_path;
+    QStringList m_lines;
+    bool m_inside = false;
+};
+
 enum class Outcome { Pass, WrongData, Recovery };
 } // namespace
 
@@ -773,22 +800,37 @@ private Q_SLOTS:
             QStringList { "settings.ini" });
     }
 
-    // A kill between QSaveFile's open and its commit leaves kvt.ini.XXXXXX behind; the next
-    // save removes such files and nothing else.
-    void leftoverTemporaryFilesAreRemoved()
+    // Files the operator keeps beside kvt.ini, whatever their names, outlive every save.
+    void operatorsFilesBesideKvtIniOutliveSaves()
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir));
-        const QStringList leftovers { "kvt.ini.AbCdEf", "kvt.ini.x1Y2z3" };
-        const QStringList others { "kvt.ini.bak", "kvt.ini.AbCdEfG", "kvt.ini.AbC-Ef", "other.ini.AbCdEf",
-            "kvt.iniXAbCdEf" };
-        for (const QString &name : leftovers + others)
-            Ini::write(f.kvtDir + name, "x");
+        const QStringList own { "kvt.ini.backup", "kvt.ini.2026aa", "kvt.ini.AbCdEf", ".kvt.ini.AbCdEf",
+            "kvt.ini.tmp", "kvt.iniXAbCdEf" };
+        for (const QString &name : own)
+            Ini::write(f.kvtDir + name, "the operator's");
         QVERIFY(f.file.LoadSettings().success);
         f.file.SaveSettings();
-        QStringList expected = others + QStringList { "kvt.ini" };
+        f.file.WriteDefaultSettings();
+        QStringList expected = own + QStringList { "kvt.ini", "kvt.ini.bak" };
         expected.sort();
         QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        for (const QString &name : own)
+            QCOMPARE(Ini::read(f.kvtDir + name), QByteArray("the operator's"));
+    }
+
+    // A second copy of the program saving while a save is under way (manual-mode copies run
+    // side by side) leaves that save's temporary file alone, so both saves go through.
+    void saveDuringAnotherSaveLeavesItWhole()
+    {
+        Fixture f;
+        QStringList inner = Ini::goodLines(f.kvtDir);
+        inner[0] = QStringLiteral("Timer=01:00:00");
+        SaveDuringSave files(f.iniPath(), inner);
+        QVERIFY(files.replaceLines(f.iniPath(), Ini::goodLines(f.kvtDir), false));
+        QVERIFY(files.innerSaved);
+        QCOMPARE(f.ini(), Ini::bytes(Ini::goodLines(f.kvtDir)));
+        QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden), QStringList { "kvt.ini" });
     }
 
     void fullDiskKeepsTheOldFileWhole()
