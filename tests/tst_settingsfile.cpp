@@ -481,29 +481,42 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(g, g.file.LoadSettings()), Outcome::WrongData);
     }
 
-    void installFolderHoldingNoFileSendsEveryStartToTheRecovery()
+    // The fixed folder's file is read only when there is one; a fixed folder without it
+    // leaves the operator's file in KVTDir to be read, not replaced by the default file.
+    void fileReadAtStart_data()
     {
-        Fixture f;
-        f.folders.existing.insert(SettingsFile::DefaultFolder);
-        f.writeIni(Ini::goodLines(f.kvtDir));
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
-        QCOMPARE(f.files.reads, QStringList { QStringLiteral("/opt/Kovanti/kvt.ini") });
-        QCOMPARE(f.files.replaced, QStringList { f.iniPath() });
-        QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("readsFixed");
+        QTest::newRow("no fixed folder") << "missing" << false << false;
+        QTest::newRow("fixed folder without kvt.ini") << "writable" << false << false;
+        QTest::newRow("fixed folder with kvt.ini") << "writable" << true << true;
+        QTest::newRow("read-only fixed folder with kvt.ini") << "read-only" << true << false;
+        QTest::newRow("folder test that cannot be made, kvt.ini there") << "untestable" << true << true;
+        QTest::newRow("folder test that cannot be made, no kvt.ini") << "untestable" << false << false;
     }
-
-    // An installed program whose folder the user cannot write keeps its settings in KVTDir;
-    // reading the fixed folder there would go to the recovery at every start.
-    void readOnlyInstallFolderReadsTheCopyInKvtDir()
+    void fileReadAtStart()
     {
+        QFETCH(QString, folder);
+        QFETCH(bool, fileThere);
+        QFETCH(bool, readsFixed);
         Fixture f;
-        f.folders.existing.insert(SettingsFile::DefaultFolder);
-        f.folders.readOnly.insert(SettingsFile::DefaultFolder);
+        if (folder == QLatin1String("untestable"))
+            f.folders.untestable.insert(SettingsFile::DefaultFolder);
+        else if (folder != QLatin1String("missing"))
+            f.folders.existing.insert(SettingsFile::DefaultFolder);
+        if (folder == QLatin1String("read-only"))
+            f.folders.readOnly.insert(SettingsFile::DefaultFolder);
+        const QString fixed = SettingsFile::DefaultFolder + QStringLiteral("kvt.ini");
+        if (fileThere)
+            f.files.filesOutside << fixed;
         f.writeIni(Ini::goodLines(f.kvtDir));
+
         const LoadedSettings loaded = f.file.LoadSettings();
-        QVERIFY(loaded.success);
-        QCOMPARE(f.files.reads, QStringList { f.iniPath() });
-        QVERIFY(f.files.replaced.isEmpty());
+        QCOMPARE(f.files.reads, QStringList { readsFixed ? fixed : f.iniPath() });
+        // The fake's fixed file cannot be read, which sends the read to the default file.
+        QCOMPARE(loaded.success, !readsFixed);
+        QCOMPARE(f.ini() == Ini::bytes(Ini::goodLines(f.kvtDir)), !readsFixed);
     }
 
     void installFolderTestThatCannotBeMadeCountsAsPresent()
@@ -511,8 +524,6 @@ private Q_SLOTS:
         Fixture f;
         f.folders.untestable.insert(SettingsFile::DefaultFolder);
         QVERIFY(f.file.DefaultFolderExists());
-        f.file.LoadSettings();
-        QCOMPARE(f.files.reads, QStringList { QStringLiteral("/opt/Kovanti/kvt.ini") });
     }
 
     void writeSettingsFileBytes()

@@ -204,6 +204,11 @@ std::optional<QStringList> DiskLineFiles::readLines(const QString &path, int max
     return lines;
 }
 
+bool DiskLineFiles::isFile(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
+
 bool DiskLineFiles::replaceLines(const QString &path, const QStringList &lines, bool keepBackup)
 {
     const std::optional<QString> target = writableTarget(path);

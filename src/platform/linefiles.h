@@ -15,6 +15,8 @@ public:
     // LF; a last line without an end counts. nullopt when the file cannot be opened or read,
     // or a line runs past MaxLineBytes: such a file is not read on to its end.
     virtual std::optional<QStringList> readLines(const QString &path, int maxLines) = 0;
+    // Whether a regular file, or a link to one, stands at path.
+    virtual bool isFile(const QString &path) = 0;
     // Replaces the file with these lines, each ended by CR LF. Atomic: on any failure the old
     // file stays whole. The new content is written beside the file under a name that only this
     // program uses; what a killed save left there goes at the next save, and nothing else
@@ -30,6 +32,7 @@ class DiskLineFiles : public LineFiles
 {
 public:
     std::optional<QStringList> readLines(const QString &path, int maxLines) override;
+    bool isFile(const QString &path) override;
     bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) override;
 
 protected:

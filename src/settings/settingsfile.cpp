@@ -178,13 +178,16 @@ bool SettingsFile::DefaultFolderExists()
     return m_folders.folderExists(DefaultFolder).value_or(true);
 }
 
-// Where the fixed folder cannot be written, the settings are written to KVTDir; the copy there
-// stands in for the fixed folder's, as Windows does for a legacy program's install folder.
+// The fixed folder's file is read only when it is there: the program never writes it, so an
+// empty fixed folder would otherwise send every start to the default file. Where the fixed
+// folder cannot be written, the settings are written to KVTDir; the copy there stands in for
+// the fixed folder's, as Windows does for a legacy program's install folder.
 QString SettingsFile::readPath()
 {
-    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder))
+    const QString fixed = DefaultFolder + FileName;
+    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
-    return DefaultFolder + FileName;
+    return fixed;
 }
 
 LoadedSettings SettingsFile::LoadSettings()

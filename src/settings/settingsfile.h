@@ -68,7 +68,7 @@ public:
     // state, so SaveSettings stores DispDate, DispTime and LogFile instead.
     void setStampsFromToggles(bool fromToggles) { m_stampsFromToggles = fromToggles; }
 
-    // The fixed install folder, which holds the settings file read when it exists.
+    // The fixed install folder; a settings file there is read in place of KVTDir's.
     static inline const QString DefaultFolder = Paths::InstallFolder;
     static inline const QString FileName = QStringLiteral("kvt.ini");
 
