@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/scheduleflags.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -115,6 +118,28 @@ private:
     QStringList m_lines;
     bool m_inside = false;
 };
+
+// Makes a folder read-only for whoever runs the test. Root passes over permission bits, so for
+// root the folder becomes a read-only mount, in a mount namespace of the test's own.
+bool makeReadOnly(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (geteuid() != 0)
+        return ::chmod(path.constData(), 0555) == 0;
+    static const bool ownNamespace
+        = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ownNamespace && ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+        && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void makeWritableAgain(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (geteuid() == 0)
+        ::umount(path.constData());
+    else
+        ::chmod(path.constData(), 0755);
+}
 
 enum class Outcome { Pass, WrongData, Recovery };
 } // namespace
@@ -701,6 +726,56 @@ private Q_SLOTS:
         lines[1] = QStringLiteral("FontSize=99");
         QCOMPARE(Ini::read(f.iniPath() + QStringLiteral(".bak")), Ini::bytes(lines));
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
+    }
+
+    // A save that fails is told once a session, with the file's full path, however often it
+    // fails again; a save that works tells nothing.
+    void failedSavesAreToldOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("told");
+        QTest::newRow("none") << "none" << 0;
+        QTest::newRow("read-only kvt.ini") << "read-only file" << 1;
+        QTest::newRow("read-only KVTDir") << "read-only folder" << 1;
+        QTest::newRow("kvt.ini a link to itself") << "link loop" << 1;
+    }
+    void failedSavesAreToldOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, told);
+        Fixture f;
+        Notices notices(f.messages);
+        f.file.setNotices(notices);
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        if (fault == QLatin1String("read-only file"))
+            QVERIFY(
+                QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (fault == QLatin1String("link loop")) {
+            QVERIFY(QFile::remove(f.iniPath()));
+            QVERIFY(QFile::link(f.iniPath(), f.iniPath()));
+        }
+        const auto writable = qScopeGuard([&] { makeWritableAgain(f.dir.path()); });
+        if (fault == QLatin1String("read-only folder"))
+            QVERIFY(makeReadOnly(f.dir.path()));
+
+        f.file.LoadSettings();
+        f.file.SaveSettings();
+        f.file.WriteSettingsFile({ "00", "03", "00", "9", "5", "1", "1", "0", "0", "1", "0" });
+        f.file.SaveSettings();
+        QCoreApplication::processEvents();
+        // The fault is real: nothing was saved.
+        if (told)
+            QCOMPARE(f.ini(),
+                fault == QLatin1String("link loop") ? QByteArray() : Ini::bytes(Ini::goodLines(f.kvtDir)));
+
+        QStringList notes;
+        for (const auto &m : f.messages.shown) {
+            if (m.text.startsWith(QLatin1String("kvt.ini Save")))
+                notes << m.text + QLatin1Char('|') + m.title;
+        }
+        QCOMPARE(notes,
+            QStringList(
+                told, QStringLiteral("kvt.ini Save Faild!!\n") + f.iniPath() + QStringLiteral("|Kovanti")));
     }
 
     void missingKvtDirWritesNothing()

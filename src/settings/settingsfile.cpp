@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/linefiles.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/numberreading.h"
 #include "settings/settings.h"
 #include "settings/settingswindow.h"
@@ -20,6 +21,7 @@ using NumberReading::twoDigits;
 namespace
 {
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
+const QString SaveFailed = QStringLiteral("kvt.ini Save Faild!!");
 constexpr int LineCount = 13;
 
 const QStringList Keys = { QStringLiteral("Timer="), QStringLiteral("FontSize="), QStringLiteral("Stanby="),
@@ -314,11 +316,14 @@ void SettingsFile::WriteDefaultSettings()
         true);
 }
 
-// A file that cannot be written is left as it was, silently.
+// A file that cannot be written is left as it was. The operator learns of it once, since a
+// save that fails once will fail again until the file or its folder is put right.
 void SettingsFile::writeLines(const QStringList &values, bool keepBackup)
 {
     QStringList lines;
     for (int i = 0; i < LineCount; ++i)
         lines << Keys[i] + values[i];
-    m_files.replaceLines(filePath(), lines, keepBackup);
+    const QString path = filePath();
+    if (!m_files.replaceLines(path, lines, keepBackup) && m_notices)
+        m_notices->tellOnce(SaveFailed + path, SaveFailed + QLatin1Char('\n') + path);
 }

@@ -67,6 +67,7 @@ int main(int argc, char *argv[])
     TimeWindowHolder timeWindow(window.timeSetHost());
     window.setTimeWindow(timeWindow);
     SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
+    settingsFile.setNotices(notices);
     timeWindow.setSaveSettings([&settingsFile] { settingsFile.SaveSettings(); });
     Startup startup(window, settings, settingsFile, folders, instanceLock, echoFactory, messages);
     // Ending is immediate: the event loop stops, and every window goes without its handlers.
