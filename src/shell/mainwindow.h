@@ -7,6 +7,7 @@
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
 #include "settings/settingswindow.h"
+#include "shell/digitlabel.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -84,7 +85,7 @@ public:
     bool isChkLogChecked() const override;
 
     Lamp *monLED;
-    QLabel *txtHH;
+    DigitLabel *txtHH;
     QLabel *txtMM;
     QLabel *txtSS;
     QLabel *Mesg;
