@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -50,16 +51,37 @@ int strayFiles(const QString &folder)
     return count;
 }
 
+// The full-disk cases mount a small tmpfs of their own, so the test runs in a mount namespace
+// of its own: nothing it mounts reaches the machine. Anyone but root gets a user namespace that
+// makes them root there; it must be made before any thread starts.
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+bool enterOwnMountNamespace()
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid != 0) {
+        if (::unshare(CLONE_NEWUSER) != 0 || !writeProcFile("/proc/self/setgroups", "deny")
+            || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    // A chroot's root is no mount point and cannot be made private; the tmpfs is unmounted
+    // again at the end of each case all the same.
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    return true;
+}
+
 // A small tmpfs of our own, so that "full" is real and nothing else is filled.
 struct SmallDisk {
     QTemporaryDir dir;
-    bool mounted = false;
-    SmallDisk()
-    {
-        if (geteuid() == 0)
-            mounted
-                = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
+    bool mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
     ~SmallDisk()
     {
         if (mounted)
@@ -76,8 +98,7 @@ private Q_SLOTS:
     void fullDiskKeepsTheOldSettingsFileWhole()
     {
         SmallDisk disk;
-        if (!disk.mounted)
-            QSKIP("needs root to mount a small tmpfs; tst_settingsfile injects the failure instead");
+        QVERIFY(disk.mounted);
         const QString folder = disk.dir.path() + QLatin1Char('/');
         const QString ini = disk.path(QStringLiteral("kvt.ini"));
         DiskLineFiles files;
@@ -99,8 +120,7 @@ private Q_SLOTS:
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
         SmallDisk disk;
-        if (!disk.mounted)
-            QSKIP("needs root to mount a small tmpfs; tst_dailylog writes to /dev/full instead");
+        QVERIFY(disk.mounted);
         Settings settings;
         settings.KVTDir = disk.dir.path() + QLatin1Char('/');
         QVERIFY(QDir(disk.dir.path()).mkpath(QStringLiteral("Logs")));
@@ -176,5 +196,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DiskFaultsTest)
+int main(int argc, char *argv[])
+{
+    if (!enterOwnMountNamespace()) {
+        qCritical("tst_diskfaults: no mount namespace of its own could be made");
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    DiskFaultsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_diskfaults.moc"
