@@ -905,6 +905,25 @@ private Q_SLOTS:
             QCOMPARE(Ini::read(f.kvtDir + name), QByteArray("the operator's"));
     }
 
+    // A save replaces the content, not the file's permissions; a new file takes the usual ones.
+    void saveKeepsThePermissions()
+    {
+        Fixture f;
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(f.iniPath(), own));
+        f.file.SaveSettings();
+        // Owner, group and others; the "user" bits say what this process may do.
+        const QFile::Permissions bits = QFile::Permissions(0x7077);
+        QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own);
+
+        QVERIFY(QFile::remove(f.iniPath()));
+        const mode_t mask = ::umask(022);
+        f.file.SaveSettings();
+        ::umask(mask);
+        QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own | QFile::ReadOther);
+    }
+
     // A second copy of the program saving while a save is under way (manual-mode copies run
     // side by side) leaves that save's temporary file alone, so both saves go through.
     void saveDuringAnotherSaveLeavesItWhole()
