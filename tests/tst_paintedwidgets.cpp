@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the operator sees of the timer display, read from the pixels of the real main window
-// (offscreen at 96 DPI, 15 twips a pixel): the bar's segments as the time is used up, the
-// lamp, the status word's colour and the digits. The window is driven as in a transmission:
-// EchoLink's events and the tick, with a fake clock.
+// What the operator sees of the timer display, read from the pixels of the real main window as
+// the screen has it (offscreen at 96 DPI, 15 twips a pixel), so a control that is not repainted
+// shows its old look here too: the bar's segments as the time is used up, the lamp, the status
+// word's colour and the digits. The window is driven as in a transmission: EchoLink's events
+// and the tick, with a fake clock.
 #include "platform/clock.h"
 #include "platform/fonts.h"
 #include "platform/tone.h"
@@ -15,6 +16,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace
@@ -47,8 +49,13 @@ struct Fixture {
             window.engine().Timer1();
         }
     }
-    // The window as it is drawn now, and the place of one of its controls in that picture.
-    QImage picture() { return window.grab().toImage(); }
+    // The window as the screen shows it once pending repaints are done, and the place of one of
+    // its controls in that picture.
+    QImage picture()
+    {
+        QCoreApplication::processEvents();
+        return window.screen()->grabWindow(window.winId()).toImage();
+    }
     QRect placeOf(const QWidget *control) const
     {
         return QRect(control->mapTo(&window, QPoint(0, 0)), control->size());
