@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -42,26 +42,47 @@ void runAndKill(const QString &binary, const QStringList &arguments, unsigned fr
     QVERIFY(loop.waitForFinished());
 }
 
-// QSaveFile's temporary files for kvt.ini: "kvt.ini." and six letters or digits.
-int temporaryFiles(const QString &folder)
+// Files beside kvt.ini other than kvt.ini and kvt.ini.bak: what saves left behind.
+int strayFiles(const QString &folder)
 {
-    const QRegularExpression pattern(QStringLiteral("^kvt\\.ini\\.[A-Za-z0-9]{6}$"));
+    const QStringList expected { QStringLiteral("kvt.ini"), QStringLiteral("kvt.ini.bak") };
     int count = 0;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        count += pattern.match(name).hasMatch() ? 1 : 0;
+        count += expected.contains(name) ? 0 : 1;
     return count;
+}
+
+// The full-disk cases mount a small tmpfs of their own, so the test runs in a mount namespace
+// of its own: nothing it mounts reaches the machine. Anyone but root gets a user namespace that
+// makes them root there; it must be made before any thread starts.
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+bool enterOwnMountNamespace()
+{
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (uid != 0) {
+        if (::unshare(CLONE_NEWUSER) != 0 || !writeProcFile("/proc/self/setgroups", "deny")
+            || !writeProcFile("/proc/self/uid_map", "0 " + QByteArray::number(uid) + " 1")
+            || !writeProcFile("/proc/self/gid_map", "0 " + QByteArray::number(gid) + " 1"))
+            return false;
+    }
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    // A chroot's root is no mount point and cannot be made private; the tmpfs is unmounted
+    // again at the end of each case all the same.
+    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    return true;
 }
 
 // A small tmpfs of our own, so that "full" is real and nothing else is filled.
 struct SmallDisk {
     QTemporaryDir dir;
-    bool mounted = false;
-    SmallDisk()
-    {
-        if (geteuid() == 0)
-            mounted
-                = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
+    bool mounted = ::mount("tmpfs", QFile::encodeName(dir.path()).constData(), "tmpfs", 0, "size=64k") == 0;
     ~SmallDisk()
     {
         if (mounted)
@@ -78,8 +99,7 @@ private Q_SLOTS:
     void fullDiskKeepsTheOldSettingsFileWhole()
     {
         SmallDisk disk;
-        if (!disk.mounted)
-            QSKIP("needs root to mount a small tmpfs; tst_settingsfile injects the failure instead");
+        QVERIFY(disk.mounted);
         const QString folder = disk.dir.path() + QLatin1Char('/');
         const QString ini = disk.path(QStringLiteral("kvt.ini"));
         DiskLineFiles files;
@@ -101,8 +121,7 @@ private Q_SLOTS:
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
         SmallDisk disk;
-        if (!disk.mounted)
-            QSKIP("needs root to mount a small tmpfs; tst_dailylog writes to /dev/full instead");
+        QVERIFY(disk.mounted);
         Settings settings;
         settings.KVTDir = disk.dir.path() + QLatin1Char('/');
         QVERIFY(QDir(disk.dir.path()).mkpath(QStringLiteral("Logs")));
@@ -148,7 +167,7 @@ private Q_SLOTS:
                 QVERIFY2(bak == valid[0] || bak == valid[1],
                     qPrintable(QStringLiteral("round %1: .bak").arg(round)));
             }
-            QVERIFY2(temporaryFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(strayFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
         }
     }
 
@@ -178,5 +197,15 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(DiskFaultsTest)
+int main(int argc, char *argv[])
+{
+    if (!enterOwnMountNamespace()) {
+        qCritical("tst_diskfaults: no mount namespace of its own could be made");
+        return 1;
+    }
+    QCoreApplication app(argc, argv);
+    DiskFaultsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_diskfaults.moc"

@@ -74,11 +74,12 @@ void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList
 
 // A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
 // that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
-// window to check, then chooses Exit and waits for the end.
-void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check)
+// window to check, then chooses Exit and waits for the end. optFolders are made in its /opt.
+void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check,
+    const QStringList &optFolders = {})
 {
     QProcess kovanti;
-    startFromFolder(kovanti, folder); // no EchoLink folder: the question comes
+    startFromFolder(kovanti, folder, optFolders); // no EchoLink folder: the question comes
     QVERIFY(kovanti.waitForStarted());
     const auto stop = qScopeGuard([&] {
         kovanti.kill();
@@ -260,6 +261,28 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
+        }
+    }
+
+    // The fixed folder /opt/Kovanti/, there and writable but without kvt.ini, leaves the file
+    // in the program's folder to be read: no box with the file's name comes, and the settings
+    // stay run after run.
+    void emptyFixedFolderKeepsTheSettingsRunAfterRun()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        QStringList lines = Ini::goodLines(folder);
+        lines[0] = QStringLiteral("Timer=00:01:30");
+        lines[1] = QStringLiteral("FontSize=12");
+        lines[2] = QStringLiteral("Stanby=7");
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
+        for (int run = 0; run < 2; ++run) {
+            runManualMode(folder, 0, [](const QString &) {}, { QStringLiteral("/opt/Kovanti") });
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
+            QVERIFY(!QFileInfo::exists(folder + QStringLiteral("kvt.ini.bak")));
         }
     }
 

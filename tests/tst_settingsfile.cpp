@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/folders.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/scheduleflags.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -90,6 +93,55 @@ protected:
         return false;
     }
 };
+
+// Another save of the same file, made while this one writes its new content.
+class SaveDuringSave : public DiskLineFiles
+{
+public:
+    SaveDuringSave(QString path, QStringList lines)
+        : m_path(std::move(path))
+        , m_lines(std::move(lines))
+    {
+    }
+    bool innerSaved = false;
+
+protected:
+    bool writeBytes(QIODevice &file, const QByteArray &bytes) override
+    {
+        if (!m_inside) {
+            m_inside = true;
+            innerSaved = DiskLineFiles().replaceLines(m_path, m_lines, false);
+        }
+        return DiskLineFiles::writeBytes(file, bytes);
+    }
+
+private:
+    QString m_path;
+    QStringList m_lines;
+    bool m_inside = false;
+};
+
+// Makes a folder read-only for whoever runs the test. Root passes over permission bits, so for
+// root the folder becomes a read-only mount, in a mount namespace of the test's own.
+bool makeReadOnly(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (geteuid() != 0)
+        return ::chmod(path.constData(), 0555) == 0;
+    static const bool ownNamespace
+        = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return ownNamespace && ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
+        && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+void makeWritableAgain(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (geteuid() == 0)
+        ::umount(path.constData());
+    else
+        ::chmod(path.constData(), 0755);
+}
 
 enum class Outcome { Pass, WrongData, Recovery };
 } // namespace
@@ -456,29 +508,42 @@ private Q_SLOTS:
         QCOMPARE(outcomeOf(g, g.file.LoadSettings()), Outcome::WrongData);
     }
 
-    void installFolderHoldingNoFileSendsEveryStartToTheRecovery()
+    // The fixed folder's file is read only when there is one; a fixed folder without it
+    // leaves the operator's file in KVTDir to be read, not replaced by the default file.
+    void fileReadAtStart_data()
     {
-        Fixture f;
-        f.folders.existing.insert(SettingsFile::DefaultFolder);
-        f.writeIni(Ini::goodLines(f.kvtDir));
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
-        QCOMPARE(f.files.reads, QStringList { QStringLiteral("/opt/Kovanti/kvt.ini") });
-        QCOMPARE(f.files.replaced, QStringList { f.iniPath() });
-        QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("readsFixed");
+        QTest::newRow("no fixed folder") << "missing" << false << false;
+        QTest::newRow("fixed folder without kvt.ini") << "writable" << false << false;
+        QTest::newRow("fixed folder with kvt.ini") << "writable" << true << true;
+        QTest::newRow("read-only fixed folder with kvt.ini") << "read-only" << true << false;
+        QTest::newRow("folder test that cannot be made, kvt.ini there") << "untestable" << true << true;
+        QTest::newRow("folder test that cannot be made, no kvt.ini") << "untestable" << false << false;
     }
-
-    // An installed program whose folder the user cannot write keeps its settings in KVTDir;
-    // reading the fixed folder there would go to the recovery at every start.
-    void readOnlyInstallFolderReadsTheCopyInKvtDir()
+    void fileReadAtStart()
     {
+        QFETCH(QString, folder);
+        QFETCH(bool, fileThere);
+        QFETCH(bool, readsFixed);
         Fixture f;
-        f.folders.existing.insert(SettingsFile::DefaultFolder);
-        f.folders.readOnly.insert(SettingsFile::DefaultFolder);
+        if (folder == QLatin1String("untestable"))
+            f.folders.untestable.insert(SettingsFile::DefaultFolder);
+        else if (folder != QLatin1String("missing"))
+            f.folders.existing.insert(SettingsFile::DefaultFolder);
+        if (folder == QLatin1String("read-only"))
+            f.folders.readOnly.insert(SettingsFile::DefaultFolder);
+        const QString fixed = SettingsFile::DefaultFolder + QStringLiteral("kvt.ini");
+        if (fileThere)
+            f.files.filesOutside << fixed;
         f.writeIni(Ini::goodLines(f.kvtDir));
+
         const LoadedSettings loaded = f.file.LoadSettings();
-        QVERIFY(loaded.success);
-        QCOMPARE(f.files.reads, QStringList { f.iniPath() });
-        QVERIFY(f.files.replaced.isEmpty());
+        QCOMPARE(f.files.reads, QStringList { readsFixed ? fixed : f.iniPath() });
+        // The fake's fixed file cannot be read, which sends the read to the default file.
+        QCOMPARE(loaded.success, !readsFixed);
+        QCOMPARE(f.ini() == Ini::bytes(Ini::goodLines(f.kvtDir)), !readsFixed);
     }
 
     void installFolderTestThatCannotBeMadeCountsAsPresent()
@@ -486,8 +551,6 @@ private Q_SLOTS:
         Fixture f;
         f.folders.untestable.insert(SettingsFile::DefaultFolder);
         QVERIFY(f.file.DefaultFolderExists());
-        f.file.LoadSettings();
-        QCOMPARE(f.files.reads, QStringList { QStringLiteral("/opt/Kovanti/kvt.ini") });
     }
 
     void writeSettingsFileBytes()
@@ -667,6 +730,56 @@ private Q_SLOTS:
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
     }
 
+    // A save that fails is told once a session, with the file's full path, however often it
+    // fails again; a save that works tells nothing.
+    void failedSavesAreToldOnce_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("told");
+        QTest::newRow("none") << "none" << 0;
+        QTest::newRow("read-only kvt.ini") << "read-only file" << 1;
+        QTest::newRow("read-only KVTDir") << "read-only folder" << 1;
+        QTest::newRow("kvt.ini a link to itself") << "link loop" << 1;
+    }
+    void failedSavesAreToldOnce()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, told);
+        Fixture f;
+        Notices notices(f.messages);
+        f.file.setNotices(notices);
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        if (fault == QLatin1String("read-only file"))
+            QVERIFY(
+                QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (fault == QLatin1String("link loop")) {
+            QVERIFY(QFile::remove(f.iniPath()));
+            QVERIFY(QFile::link(f.iniPath(), f.iniPath()));
+        }
+        const auto writable = qScopeGuard([&] { makeWritableAgain(f.dir.path()); });
+        if (fault == QLatin1String("read-only folder"))
+            QVERIFY(makeReadOnly(f.dir.path()));
+
+        f.file.LoadSettings();
+        f.file.SaveSettings();
+        f.file.WriteSettingsFile({ "00", "03", "00", "9", "5", "1", "1", "0", "0", "1", "0" });
+        f.file.SaveSettings();
+        QCoreApplication::processEvents();
+        // The fault is real: nothing was saved.
+        if (told)
+            QCOMPARE(f.ini(),
+                fault == QLatin1String("link loop") ? QByteArray() : Ini::bytes(Ini::goodLines(f.kvtDir)));
+
+        QStringList notes;
+        for (const auto &m : f.messages.shown) {
+            if (m.text.startsWith(QLatin1String("kvt.ini Save")))
+                notes << m.text + QLatin1Char('|') + m.title;
+        }
+        QCOMPARE(notes,
+            QStringList(
+                told, QStringLiteral("kvt.ini Save Faild!!\n") + f.iniPath() + QStringLiteral("|Kovanti")));
+    }
+
     void missingKvtDirWritesNothing()
     {
         Fixture f;
@@ -775,22 +888,56 @@ private Q_SLOTS:
             QStringList { "settings.ini" });
     }
 
-    // A kill between QSaveFile's open and its commit leaves kvt.ini.XXXXXX behind; the next
-    // save removes such files and nothing else.
-    void leftoverTemporaryFilesAreRemoved()
+    // Files the operator keeps beside kvt.ini, whatever their names, outlive every save.
+    void operatorsFilesBesideKvtIniOutliveSaves()
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir));
-        const QStringList leftovers { "kvt.ini.AbCdEf", "kvt.ini.x1Y2z3" };
-        const QStringList others { "kvt.ini.bak", "kvt.ini.AbCdEfG", "kvt.ini.AbC-Ef", "other.ini.AbCdEf",
-            "kvt.iniXAbCdEf" };
-        for (const QString &name : leftovers + others)
-            Ini::write(f.kvtDir + name, "x");
+        const QStringList own { "kvt.ini.backup", "kvt.ini.2026aa", "kvt.ini.AbCdEf", ".kvt.ini.AbCdEf",
+            "kvt.ini.tmp", "kvt.iniXAbCdEf" };
+        for (const QString &name : own)
+            Ini::write(f.kvtDir + name, "the operator's");
         QVERIFY(f.file.LoadSettings().success);
         f.file.SaveSettings();
-        QStringList expected = others + QStringList { "kvt.ini" };
+        f.file.WriteDefaultSettings();
+        QStringList expected = own + QStringList { "kvt.ini", "kvt.ini.bak" };
         expected.sort();
         QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+        for (const QString &name : own)
+            QCOMPARE(Ini::read(f.kvtDir + name), QByteArray("the operator's"));
+    }
+
+    // A save replaces the content, not the file's permissions; a new file takes the usual ones.
+    void saveKeepsThePermissions()
+    {
+        Fixture f;
+        f.writeIni(Ini::goodLines(f.kvtDir));
+        const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(f.iniPath(), own));
+        f.file.SaveSettings();
+        // Owner, group and others; the "user" bits say what this process may do.
+        const QFile::Permissions bits = QFile::Permissions(0x7077);
+        QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own);
+
+        QVERIFY(QFile::remove(f.iniPath()));
+        const mode_t mask = ::umask(022);
+        f.file.SaveSettings();
+        ::umask(mask);
+        QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own | QFile::ReadOther);
+    }
+
+    // A second copy of the program saving while a save is under way (manual-mode copies run
+    // side by side) leaves that save's temporary file alone, so both saves go through.
+    void saveDuringAnotherSaveLeavesItWhole()
+    {
+        Fixture f;
+        QStringList inner = Ini::goodLines(f.kvtDir);
+        inner[0] = QStringLiteral("Timer=01:00:00");
+        SaveDuringSave files(f.iniPath(), inner);
+        QVERIFY(files.replaceLines(f.iniPath(), Ini::goodLines(f.kvtDir), false));
+        QVERIFY(files.innerSaved);
+        QCOMPARE(f.ini(), Ini::bytes(Ini::goodLines(f.kvtDir)));
+        QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden), QStringList { "kvt.ini" });
     }
 
     void fullDiskKeepsTheOldFileWhole()

@@ -15,9 +15,14 @@ public:
     // LF; a last line without an end counts. nullopt when the file cannot be opened or read,
     // or a line runs past MaxLineBytes: such a file is not read on to its end.
     virtual std::optional<QStringList> readLines(const QString &path, int maxLines) = 0;
+    // Whether a regular file, or a link to one, stands at path.
+    virtual bool isFile(const QString &path) = 0;
     // Replaces the file with these lines, each ended by CR LF. Atomic: on any failure the old
-    // file stays whole. A file without write permission is left alone. keepBackup: a replaced
-    // file is kept beside the new one as path + ".bak". False when the file was not replaced.
+    // file stays whole. The new content is written beside the file under a name that only this
+    // program uses; what a killed save left there goes at the next save, and nothing else
+    // beside the file is touched. A file without write permission is left alone. keepBackup: a
+    // replaced file is kept beside the new one as path + ".bak". False when the file was not
+    // replaced.
     virtual bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) = 0;
 
     static constexpr qint64 MaxLineBytes = qint64(64) * 1024;
@@ -27,6 +32,7 @@ class DiskLineFiles : public LineFiles
 {
 public:
     std::optional<QStringList> readLines(const QString &path, int maxLines) override;
+    bool isFile(const QString &path) override;
     bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) override;
 
 protected:

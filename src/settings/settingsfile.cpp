@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/linefiles.h"
 #include "platform/messagebox.h"
+#include "platform/notices.h"
 #include "settings/numberreading.h"
 #include "settings/settings.h"
 #include "settings/settingswindow.h"
@@ -20,6 +21,7 @@ using NumberReading::twoDigits;
 namespace
 {
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
+const QString SaveFailed = QStringLiteral("kvt.ini Save Faild!!");
 constexpr int LineCount = 13;
 
 const QStringList Keys = { QStringLiteral("Timer="), QStringLiteral("FontSize="), QStringLiteral("Stanby="),
@@ -178,13 +180,16 @@ bool SettingsFile::DefaultFolderExists()
     return m_folders.folderExists(DefaultFolder).value_or(true);
 }
 
-// Where the fixed folder cannot be written, the settings are written to KVTDir; the copy there
-// stands in for the fixed folder's, as Windows does for a legacy program's install folder.
+// The fixed folder's file is read only when it is there: the program never writes it, so an
+// empty fixed folder would otherwise send every start to the default file. Where the fixed
+// folder cannot be written, the settings are written to KVTDir; the copy there stands in for
+// the fixed folder's, as Windows does for a legacy program's install folder.
 QString SettingsFile::readPath()
 {
-    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder))
+    const QString fixed = DefaultFolder + FileName;
+    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
-    return DefaultFolder + FileName;
+    return fixed;
 }
 
 LoadedSettings SettingsFile::LoadSettings()
@@ -311,11 +316,14 @@ void SettingsFile::WriteDefaultSettings()
         true);
 }
 
-// A file that cannot be written is left as it was, silently.
+// A file that cannot be written is left as it was. The operator learns of it once, since a
+// save that fails once will fail again until the file or its folder is put right.
 void SettingsFile::writeLines(const QStringList &values, bool keepBackup)
 {
     QStringList lines;
     for (int i = 0; i < LineCount; ++i)
         lines << Keys[i] + values[i];
-    m_files.replaceLines(filePath(), lines, keepBackup);
+    const QString path = filePath();
+    if (!m_files.replaceLines(path, lines, keepBackup) && m_notices)
+        m_notices->tellOnce(SaveFailed + path, SaveFailed + QLatin1Char('\n') + path);
 }

@@ -11,6 +11,7 @@ struct Settings;
 class Folders;
 class LineFiles;
 class MessageBox;
+class Notices;
 class TimeWindowToggles;
 
 // The eleven values WriteSettingsFile stores, in their order. The three time fields are texts;
@@ -67,8 +68,10 @@ public:
     // Until start-up has set chkDate, chkTime and chkLog from Settings they show their design
     // state, so SaveSettings stores DispDate, DispTime and LogFile instead.
     void setStampsFromToggles(bool fromToggles) { m_stampsFromToggles = fromToggles; }
+    // Where a save that fails is told, once a session; without it failures pass silently.
+    void setNotices(Notices &notices) { m_notices = &notices; }
 
-    // The fixed install folder, which holds the settings file read when it exists.
+    // The fixed install folder; a settings file there is read in place of KVTDir's.
     static inline const QString DefaultFolder = Paths::InstallFolder;
     static inline const QString FileName = QStringLiteral("kvt.ini");
 
@@ -88,4 +91,5 @@ private:
     SettingsWindow &m_window;
     TimeWindowToggles &m_timeWindow;
     bool m_stampsFromToggles = false;
+    Notices *m_notices = nullptr;
 };

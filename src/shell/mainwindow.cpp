@@ -17,6 +17,7 @@
 #include "settings/timewindowholder.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
+#include "shell/digitlabel.h"
 #include "shell/resizerule.h"
 #include "shell/startbutton.h"
 
@@ -114,8 +115,9 @@ void MainWindow::buildTimerDisplay()
 {
     monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
     place(monLED, 60, 120, 255, 375);
-    txtHH = digitLabel(m_client, "txtHH", QStringLiteral("00"), Qt::AlignRight);
-    place(txtHH, 480, 180, 375, 375);
+    // Hours of 100 or more take the room up to the digits' sunken frame (Line8 at 360).
+    txtHH = named(
+        new DigitLabel(QRect(480, 180, 375, 375), 375, Fonts::pGothic(14.25, true), m_client), "txtHH");
     place(digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter), 840, 180, 135, 375);
     txtMM = digitLabel(m_client, "txtMM", QStringLiteral("00"), Qt::AlignRight);
     place(txtMM, 960, 180, 375, 375);
@@ -269,7 +271,7 @@ void MainWindow::showDisplay()
         || Mesg->palette().color(QPalette::WindowText) != d.mesgFore)
         setColours(Mesg, d.mesgBack, d.mesgFore);
     monLED->setFill(d.led);
-    txtHH->setText(d.hh);
+    txtHH->showDigits(d.hh);
     txtMM->setText(d.mm);
     txtSS->setText(d.ss);
     Shape1->setColors(m_engine.barColors());

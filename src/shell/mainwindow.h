@@ -7,6 +7,7 @@
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
 #include "settings/settingswindow.h"
+#include "shell/digitlabel.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -115,7 +116,7 @@ private:
 
     // The controls carry their design names, as do their objectNames.
     Lamp *monLED;
-    QLabel *txtHH;
+    DigitLabel *txtHH;
     QLabel *txtMM;
     QLabel *txtSS;
     QLabel *Mesg;

@@ -14,6 +14,7 @@ Program::Program(const Backends &backends)
     m_notices.setWindow(&m_window);
     m_window.chat().setNotices(m_notices);
     m_startup.setNotices(m_notices);
+    m_settingsFile.setNotices(m_notices);
     installProgramIcon(m_window);
     m_window.setFileDialog(backends.fileDialog);
     m_window.setTimeWindow(m_timeWindow);

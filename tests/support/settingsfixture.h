@@ -63,6 +63,10 @@ public:
             return std::nullopt;
         return DiskLineFiles::readLines(path, maxLines);
     }
+    bool isFile(const QString &path) override
+    {
+        return path.startsWith(m_inside) ? DiskLineFiles::isFile(path) : filesOutside.contains(path);
+    }
     bool replaceLines(const QString &path, const QStringList &lines, bool keepBackup) override
     {
         replaced << path;
@@ -70,6 +74,8 @@ public:
     }
     QStringList reads;
     QStringList replaced;
+    // Paths outside the folder that count as files (which are then not read).
+    QStringList filesOutside;
 
 private:
     QString m_inside;
