@@ -5,6 +5,7 @@
 //   sinks                    the number of connected event sinks
 //   callsign TEXT            the call sign LocalStation gives from now on
 //   typeinfo app|station on|off
+//   advise dispatch|strict|refuse   what Advise does with the next sinks (see AdviseMode)
 //   fire EVENT-ID [on|off]   raises an event, with a flag passed by value
 //   fire-byref EVENT-ID on|off
 //   chat TEXT                raises ChatTextReceived
@@ -72,6 +73,12 @@ HRESULT run(IDispatch *control, const std::vector<std::wstring> &args, VARIANT *
         return call(control, FireId, { intValue(std::stol(arg(1))) }, result);
     if (command == L"fire-byref")
         return call(control, FireByReferenceId, { intValue(std::stol(arg(1))), flagValue(arg(2)) }, result);
+    if (command == L"advise") {
+        const AdviseMode mode = arg(1) == L"strict" ? AdviseAsksEventInterface
+            : arg(1) == L"refuse"                   ? AdviseRefusesAll
+                                                    : AdviseAsksDispatch;
+        return call(control, SetAdviseModeId, { intValue(mode) }, result);
+    }
     if (command == L"show")
         return call(control, ShowWindowId, {}, result);
     if (command == L"chat")
