@@ -47,7 +47,8 @@ package:
 # ~/.cache/kovanti: $(WINDOWS_BUILD)/Kovanti, a folder that runs as it is, and its installer
 # $(WINDOWS_BUILD)/Kovanti-<version>-setup.exe.
 WINDOWS_BUILD ?= build-windows
-windows: setup
+windows:
+	@scripts/setup windows
 	@scripts/build-windows $(WINDOWS_BUILD)
 
 # The README's pictures in docs/, taken from the real program under Xvfb.

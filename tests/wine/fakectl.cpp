@@ -12,6 +12,7 @@
 //   show                     opens the fake's window
 //   type TEXT                types into the window that has the keyboard, as an input method
 //                            does (needs no fake)
+//   clipboard                the clipboard's text (needs no fake)
 #include "fakecontrol.h"
 
 #include <shellapi.h>
@@ -103,6 +104,20 @@ int typeText(const std::wstring &text)
     return SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
 }
 
+int printClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return 1;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto *text = data ? static_cast<const wchar_t *>(GlobalLock(data)) : nullptr;
+    if (text) {
+        printUtf8(text);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text ? 0 : 1;
+}
+
 int main()
 {
     int count = 0;
@@ -115,6 +130,8 @@ int main()
     LocalFree(argv);
     if (args[0] == L"type")
         return args.size() > 1 ? typeText(args[1]) : 2;
+    if (args[0] == L"clipboard")
+        return printClipboard();
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 1;
     ComPtr<IDispatch> control;
