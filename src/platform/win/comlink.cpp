@@ -630,15 +630,15 @@ bool ComLink::BusyFlagA(bool value)
     return true;
 }
 
-bool ComLink::eventsSubscribed() const
-{
-    return m_shared->eventsSubscribed;
-}
-
 bool ComLink::BusyFlagB(bool value)
 {
     if (m_shared->gone || !m_shared->hasBusyFlagB)
         return false;
     m_shared->post([value](Connection &connection) { connection.busyFlagB(value); });
     return true;
+}
+
+bool ComLink::eventsSubscribed() const
+{
+    return m_shared->eventsSubscribed;
 }
