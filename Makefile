@@ -54,11 +54,13 @@ package:
 	@scripts/setup package
 	@scripts/build-package $(PACKAGES)
 
-# The Windows program, cross-built against a Qt for Windows that the first run builds into
-# ~/.cache/kovanti: $(WINDOWS_BUILD)/Kovanti, a folder that runs as it is, and its installer
-# $(WINDOWS_BUILD)/Kovanti-<version>-setup.exe.
+# The 32-bit Windows program, cross-built against a Qt for Windows that the first run builds
+# into ~/.cache/kovanti: $(WINDOWS_BUILD)/Kovanti, a folder that runs as it is, the same packed
+# as $(WINDOWS_BUILD)/Kovanti-<version>.zip, and its installer
+# $(WINDOWS_BUILD)/Kovanti-<version>-setup.exe. Only the cross-build's own tools are installed.
 WINDOWS_BUILD ?= build-windows
-windows: setup
+windows:
+	@scripts/setup windows
 	@scripts/build-windows $(WINDOWS_BUILD)
 
 # The README's pictures in docs/, taken from the real program under Xvfb.

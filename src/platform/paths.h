@@ -11,7 +11,12 @@ namespace Paths
 {
 #if defined(Q_OS_WIN)
 inline const QString Separator = QStringLiteral("\\");
-inline const QString InstallFolder = QStringLiteral("C:\\Program Files\\Kovanti\\");
+// The program-files folder Windows gives a 32-bit program, with its separator at the end:
+// "C:\Program Files" on 32-bit Windows, "C:\Program Files (x86)" on 64-bit Windows. Asked of
+// the system, not assumed.
+QString programFilesX86();
+// Where the installer puts the program.
+inline const QString InstallFolder = programFilesX86() + QStringLiteral("Kovanti\\");
 inline const QString EchoLinkFolder = QStringLiteral("C:\\Program Files\\Quorvel\\EchoLink\\");
 // EchoLink is a 32-bit program: on 64-bit Windows it lies under the 32-bit program-files folder.
 inline const QStringList EchoLinkFolders

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The COM link against our fake EchoLink, under Wine: the member look-up, creation, every event,
-// every operation with its call kind, a strict server, a hung server and a dead one. The steps
-// share one server and run in order; the crash comes last.
+// every operation with its call kind, a strict server, one that refuses the subscription, a hung
+// server and a dead one. The steps share one server and run in order; the crash comes last.
 #include "platform/win/comlink.h"
 #include "echolink.h"
 #include "fakecontrol.h"
@@ -110,6 +110,7 @@ public:
     void linkTX(bool ecTX) override { add(ecTX ? L"TX true" : L"TX false"); }
     void linkChatTextReceived(const std::wstring &sText) override { add(L"Chat " + sText); }
     void linkCallsignArrived(const std::wstring &callsign) override { add(L"Callsign " + callsign); }
+    void linkLost() override { add(L"Lost"); }
 
     Lines take()
     {
@@ -322,6 +323,7 @@ void creationStartsEchoLinkAndSubscribes()
 {
     g.link = ComLink::create(g.recorder);
     CHECK(g.link != nullptr);
+    CHECK(g.link && g.link->eventsSubscribed());
     static FakeEchoLink fake;
     g.fake = &fake;
     CHECK(fake.present());
@@ -486,6 +488,34 @@ void strictServerGetsTheEventInterface()
     fake.setAdviseMode(AdviseAsksDispatch);
 }
 
+void refusedSubscriptionKeepsAWorkingObject()
+{
+    FakeEchoLink &fake = *g.fake;
+    fake.takeLog();
+    fake.setAdviseMode(AdviseRefusesAll);
+    Recorder recorder;
+    auto link = ComLink::create(recorder);
+    fake.setAdviseMode(AdviseAsksDispatch);
+    CHECK(link != nullptr);
+    if (!link)
+        return;
+    CHECK(!link->eventsSubscribed());
+    CHECK(link->Callsign() == std::wstring(L"JA1ZZZ"));
+    CHECK(link->SendChatText(L"CQ"));
+    CHECK(link->BusyFlagA(true));
+    CHECK(link->BusyFlagB(true));
+    CHECK(link->Callsign() == std::wstring(L"JA1ZZZ"));
+    CHECK_LINES(fake.takeLog(),
+        { L"Advise refused", L"LocalStation get", L"Callsign get", L"SendChatText method CQ",
+            L"BusyFlagA put true", L"BusyFlagB put true", L"LocalStation get", L"Callsign get" });
+    fake.fire(5, boolValue(VARIANT_TRUE));
+    CHECK_LINES(recorder.take(), {});
+    CHECK_LINES(g.recorder.take(), { L"TX true" });
+    link.reset();
+    CHECK(fake.sinkCount() == 1);
+    fake.takeLog();
+}
+
 bool inOrder(const Lines &lines, const Lines &wanted)
 {
     auto at = lines.begin();
@@ -563,21 +593,36 @@ void hungServerNeverHoldsTheCaller()
     CHECK_LINES(g.recorder.take(), { L"TX true" });
 }
 
-void deadServerFailsAtOnce()
+// The fake's process ends as a killed EchoLink's does, without Closing: the first call that
+// finds it gone tells the listener, and only that one. The shared link heard Closing earlier
+// (the events step), so for it the end is no loss.
+void deadServerFailsAtOnceAndIsToldLost()
 {
-    ComLink &link = *g.link;
+    Recorder recorder;
+    auto fresh = ComLink::create(recorder);
+    CHECK(fresh != nullptr);
+    if (!fresh)
+        return;
     g.fake->crash();
     Stopwatch ask;
-    CHECK(!link.Callsign());
+    CHECK(!fresh->Callsign());
     CHECK(ask.elapsed() < 200ms); // an error from COM, not the end of the wait
-    CHECK(!link.SendChatText(L"to nobody"));
-    CHECK(!link.BusyFlagA(true));
-    CHECK(!link.BusyFlagB(true));
+    CHECK(!fresh->SendChatText(L"to nobody"));
+    CHECK(!fresh->BusyFlagA(true));
+    CHECK(!fresh->BusyFlagB(true));
+    fresh->requestCallsign();
+    CHECK(!fresh->Callsign());
+    CHECK_LINES(recorder.take(), { L"Lost" });
+
+    ComLink &link = *g.link;
+    CHECK(!link.Callsign());
     link.requestCallsign();
     Stopwatch release;
     g.link.reset();
+    fresh.reset();
     CHECK(release.elapsed() < CallerLimit);
     CHECK_LINES(g.recorder.take(), {});
+    CHECK_LINES(recorder.take(), {});
 }
 
 int g_passed = 0;
@@ -615,9 +660,10 @@ int main()
         stationWithoutTypeInformationIsDescribedByTheLibrary);
     run("without type information members are found by name", withoutTypeInformationMembersAreFoundByName);
     run("a strict server gets the event interface", strictServerGetsTheEventInterface);
+    run("a refused subscription keeps a working object", refusedSubscriptionKeepsAWorkingObject);
     run("a hung server never holds the caller", hungServerNeverHoldsTheCaller);
-    run("a dead server fails at once",
-        deadServerFailsAtOnce); // last: the crash leaves Wine's session spoiled
+    run("a dead server fails at once and is told lost",
+        deadServerFailsAtOnceAndIsToldLost); // last: the crash leaves Wine's session spoiled
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }

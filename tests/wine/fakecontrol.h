@@ -25,7 +25,9 @@ enum FakeControlId : DISPID {
 
 enum FakeObject : int { AppObject = 0, StationObject = 1 };
 
-enum AdviseMode : int { AdviseAsksDispatch = 0, AdviseAsksEventInterface = 1 };
+// Advise asks the sink for IDispatch, or for the event interface only (as ATL's and MFC's
+// connection points do), or refuses every sink.
+enum AdviseMode : int { AdviseAsksDispatch = 0, AdviseAsksEventInterface = 1, AdviseRefusesAll = 2 };
 
 // Arguments for the control object's calls.
 inline VARIANT intValue(LONG value)

@@ -5,12 +5,14 @@
 //   sinks                    the number of connected event sinks
 //   callsign TEXT            the call sign LocalStation gives from now on
 //   typeinfo app|station on|off
+//   advise dispatch|strict|refuse   what Advise does with the next sinks (see AdviseMode)
 //   fire EVENT-ID [on|off]   raises an event, with a flag passed by value
 //   fire-byref EVENT-ID on|off
 //   chat TEXT                raises ChatTextReceived
 //   show                     opens the fake's window
 //   type TEXT                types into the window that has the keyboard, as an input method
 //                            does (needs no fake)
+//   clipboard                the clipboard's text (needs no fake)
 #include "fakecontrol.h"
 
 #include <shellapi.h>
@@ -72,6 +74,12 @@ HRESULT run(IDispatch *control, const std::vector<std::wstring> &args, VARIANT *
         return call(control, FireId, { intValue(std::stol(arg(1))) }, result);
     if (command == L"fire-byref")
         return call(control, FireByReferenceId, { intValue(std::stol(arg(1))), flagValue(arg(2)) }, result);
+    if (command == L"advise") {
+        const AdviseMode mode = arg(1) == L"strict" ? AdviseAsksEventInterface
+            : arg(1) == L"refuse"                   ? AdviseRefusesAll
+                                                    : AdviseAsksDispatch;
+        return call(control, SetAdviseModeId, { intValue(mode) }, result);
+    }
     if (command == L"show")
         return call(control, ShowWindowId, {}, result);
     if (command == L"chat")
@@ -96,6 +104,20 @@ int typeText(const std::wstring &text)
     return SendInput(UINT(keys.size()), keys.data(), sizeof(INPUT)) == keys.size() ? 0 : 1;
 }
 
+int printClipboard()
+{
+    if (!OpenClipboard(nullptr))
+        return 1;
+    const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto *text = data ? static_cast<const wchar_t *>(GlobalLock(data)) : nullptr;
+    if (text) {
+        printUtf8(text);
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text ? 0 : 1;
+}
+
 int main()
 {
     int count = 0;
@@ -108,6 +130,8 @@ int main()
     LocalFree(argv);
     if (args[0] == L"type")
         return args.size() > 1 ? typeText(args[1]) : 2;
+    if (args[0] == L"clipboard")
+        return printClipboard();
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 1;
     ComPtr<IDispatch> control;

@@ -2,11 +2,14 @@
 // A stand-in for EchoLink: a local COM server with one application object, described by our own
 // type library. It accepts a call only with the kind its type information gives and writes down
 // what it was asked. Tests drive it through its control object: raise events, read the record,
-// make it hang or crash, or have an object give no type information, as a server may.
+// make it hang or crash, refuse every subscription, or have an object give no type information,
+// as a server may. Started with /RegServer it registers itself and ends, as a COM server does for
+// its installer: the type library through RegisterTypeLib, the classes through the registry.
 #include "echolink.h"
 #include "fakecontrol.h"
 
 #include <olectl.h>
+#include <shellapi.h>
 #include <windows.h>
 #include <wrl/client.h>
 
@@ -218,6 +221,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE Advise(IUnknown *sink, DWORD *cookie) override
     {
+        *cookie = 0;
+        if (g_adviseMode == AdviseRefusesAll) {
+            record(L"Advise refused");
+            return CONNECT_E_ADVISELIMIT;
+        }
         const IID &iid = g_adviseMode == AdviseAsksEventInterface ? DIID_IEchoLinkAppEvents : IID_IDispatch;
         ComPtr<IDispatch> target;
         if (FAILED(sink->QueryInterface(iid, reinterpret_cast<void **>(target.GetAddressOf())))) {
@@ -498,17 +506,75 @@ private:
     IUnknown *m_object;
 };
 
-std::wstring besideExecutable(const wchar_t *name)
+std::wstring executablePath()
 {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1) + name;
+    return std::wstring(path, length);
+}
+
+std::wstring besideExecutable(const wchar_t *name)
+{
+    const std::wstring path = executablePath();
+    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
+}
+
+bool setDefaultValue(const std::wstring &keyName, const std::wstring &value)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(
+            HKEY_LOCAL_MACHINE, keyName.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const LSTATUS written = RegSetValueExW(key, nullptr, 0, REG_SZ,
+        reinterpret_cast<const BYTE *>(value.c_str()), DWORD((value.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    return written == ERROR_SUCCESS;
+}
+
+std::wstring classKey(REFCLSID id)
+{
+    wchar_t text[40];
+    StringFromGUID2(id, text, 40);
+    return std::wstring(L"Software\\Classes\\CLSID\\") + text + L"\\LocalServer32";
+}
+
+// What a server's self-registration does, in the registry view of its own process: the type
+// library, with the interfaces it describes, and the classes this program serves.
+int registerServer()
+{
+    ComPtr<ITypeLib> library;
+    std::wstring path = besideExecutable(L"echolink.tlb");
+    if (FAILED(LoadTypeLibEx(path.c_str(), REGKIND_NONE, &library))
+        || FAILED(RegisterTypeLib(library.Get(), path.data(), nullptr)))
+        return 4;
+    const std::wstring server = L"\"" + executablePath() + L"\"";
+    return setDefaultValue(classKey(CLSID_EchoLinkApp), server)
+            && setDefaultValue(classKey(FakeControlClass), server)
+        ? 0
+        : 5;
+}
+
+bool askedToRegister()
+{
+    int count = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &count);
+    const bool asked
+        = count > 1 && (lstrcmpiW(argv[1], L"/RegServer") == 0 || lstrcmpiW(argv[1], L"-RegServer") == 0);
+    LocalFree(argv);
+    return asked;
 }
 } // namespace
 
 int main()
 {
+    if (askedToRegister()) {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+            return 1;
+        const int outcome = registerServer();
+        CoUninitialize();
+        return outcome;
+    }
     if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
         return 1;
     ComPtr<ITypeLib> library;

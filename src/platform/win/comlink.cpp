@@ -269,11 +269,21 @@ struct ComLink::Shared {
     std::mutex listenerMutex;
     Listener *listener;
 
+    // The first call to find EchoLink's process gone tells the listener, unless EchoLink said
+    // it was closing.
+    void markGone()
+    {
+        if (!gone.exchange(true) && !closing)
+            notify([](Listener &l) { l.linkLost(); });
+    }
+
     HANDLE wake; // set for each request and for the stop
     std::atomic<bool> gone { false };
+    std::atomic<bool> closing { false };
     std::atomic<bool> callsignOpen { false };
 
     // Written on the COM thread before create() returns, read-only afterwards.
+    bool eventsSubscribed = false;
     bool hasSendChatText = false;
     bool hasBusyFlagA = false;
     bool hasBusyFlagB = false;
@@ -337,6 +347,7 @@ public:
     {
         switch (id) {
         case ClosingId:
+            m_shared->closing = true;
             m_shared->notify([](Listener &listener) { listener.linkClosing(); });
             break;
         case RXId:
@@ -373,17 +384,11 @@ public:
 
     HRESULT open()
     {
-        HRESULT result
+        const HRESULT result
             = CoCreateInstance(EchoLinkAppClass, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&m_app));
         if (FAILED(result))
             return result;
-        ComPtr<IConnectionPointContainer> points;
-        if (FAILED(result = m_app.As(&points))
-            || FAILED(result = points->FindConnectionPoint(EchoLinkEvents, &m_events)))
-            return result;
-        m_sink.Attach(new EventSink(m_shared));
-        if (FAILED(result = m_events->Advise(m_sink.Get(), &m_cookie)))
-            return result;
+        m_shared->eventsSubscribed = subscribe();
 
         MemberFinder members(m_app.Get(), EchoLinkAppInterface);
         m_localStation = members.find(LocalStationMember);
@@ -446,6 +451,19 @@ public:
     void busyFlagB(bool value) { sendFlag(m_busyFlagB, value); }
 
 private:
+    // Without the events the object still takes the operations, so a refusal is not fatal.
+    bool subscribe()
+    {
+        ComPtr<IConnectionPointContainer> points;
+        if (FAILED(m_app.As(&points)) || FAILED(points->FindConnectionPoint(EchoLinkEvents, &m_events)))
+            return false;
+        m_sink.Attach(new EventSink(m_shared));
+        if (SUCCEEDED(m_events->Advise(m_sink.Get(), &m_cookie)))
+            return true;
+        m_cookie = 0;
+        return false;
+    }
+
     ComPtr<IDispatch> localStation()
     {
         VARIANT value;
@@ -489,7 +507,7 @@ private:
         SysFreeString(error.bstrDescription);
         SysFreeString(error.bstrHelpFile);
         if (meansGone(outcome))
-            m_shared->gone = true;
+            m_shared->markGone();
         return outcome;
     }
 
@@ -618,4 +636,9 @@ bool ComLink::BusyFlagB(bool value)
         return false;
     m_shared->post([value](Connection &connection) { connection.busyFlagB(value); });
     return true;
+}
+
+bool ComLink::eventsSubscribed() const
+{
+    return m_shared->eventsSubscribed;
 }

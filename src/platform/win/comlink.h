@@ -24,10 +24,13 @@ public:
         virtual void linkTX(bool ecTX) = 0;
         virtual void linkChatTextReceived(const std::wstring &sText) = 0;
         virtual void linkCallsignArrived(const std::wstring &callsign) = 0;
+        // A call found EchoLink's process gone, and no Closing came before: called once.
+        virtual void linkLost() = 0;
     };
 
     // Creates EchoLink's object, which starts EchoLink when it is not running, and subscribes
-    // to its events. The one long wait: up to 30 s for EchoLink to start. Null on failure.
+    // to its events. The one long wait: up to 30 s for EchoLink to start. Null when the object
+    // cannot be created; an object whose events cannot be subscribed is kept for the operations.
     static std::unique_ptr<ComLink> create(Listener &listener);
 
     // No listener call follows. Unsubscribing and releasing happen on the COM thread; when
@@ -49,6 +52,9 @@ public:
     bool SendChatText(const std::wstring &text);
     bool BusyFlagA(bool value);
     bool BusyFlagB(bool value);
+
+    // False when EchoLink refused the event subscription: no event will arrive.
+    bool eventsSubscribed() const;
 
     // What the caller's side shares with the COM thread, which may outlive this object.
     struct Shared;

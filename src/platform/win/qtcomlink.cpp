@@ -30,6 +30,11 @@ bool ComEchoLink::BusyFlagB(bool value)
     return m_link->BusyFlagB(value);
 }
 
+bool ComEchoLink::eventsSubscribed() const
+{
+    return m_link->eventsSubscribed();
+}
+
 // The link calls these on its COM thread and stops calling before m_link is destroyed; what is
 // still queued then is dropped with this object.
 void ComEchoLink::linkClosing()
@@ -62,6 +67,12 @@ void ComEchoLink::linkCallsignArrived(const std::wstring &callsign)
     QMetaObject::invokeMethod(
         this, [this, text = QString::fromStdWString(callsign)] { deliverCallsign(text); },
         Qt::QueuedConnection);
+}
+
+void ComEchoLink::linkLost()
+{
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT lost(); }, Qt::QueuedConnection);
 }
 
 std::unique_ptr<EchoLink> ComEchoLinkFactory::create()

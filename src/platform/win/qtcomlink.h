@@ -17,6 +17,7 @@ public:
     bool SendChatText(const QString &text) override;
     bool BusyFlagA(bool value) override;
     bool BusyFlagB(bool value) override;
+    bool eventsSubscribed() const override;
 
 private:
     ComEchoLink() = default;
@@ -26,6 +27,7 @@ private:
     void linkTX(bool ecTX) override;
     void linkChatTextReceived(const std::wstring &sText) override;
     void linkCallsignArrived(const std::wstring &callsign) override;
+    void linkLost() override;
 
     std::unique_ptr<ComLink> m_link;
 };
