@@ -16,12 +16,13 @@ build: setup
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Only the program and the simulator, without the tests' tools; scripts/run-kovanti installs
-# the program into the operator's data folder and starts it from there.
+# the program into the operator's data folder and starts it from there. Under sudo only setup's
+# package installs run as root: the build and the program run as the user who typed the command.
 run:
 	@scripts/setup program
-	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
-	@scripts/run-kovanti $(RUN_BUILD)
+	@scripts/as-sudo-user cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@scripts/as-sudo-user cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
+	@scripts/as-sudo-user scripts/run-kovanti $(RUN_BUILD)
 
 # Every test, then the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer.
 # The Windows program is built first: its tests run it under Wine.
