@@ -39,7 +39,8 @@ test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
 
-# The Debian packages, kovanti and kovanti-station-sim, built by dpkg-buildpackage into $(PACKAGES)/.
+# The Debian source package and the packages kovanti and kovanti-station-sim, built from the last
+# commit by dpkg-buildpackage into $(PACKAGES)/, with the build's log.
 package:
 	@scripts/setup package
 	@scripts/build-package $(PACKAGES)
