@@ -16,12 +16,13 @@ build: setup
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Only the program and the simulator, without the tests' tools; scripts/run-kovanti installs
-# the program into the operator's data folder and starts it from there.
+# the program into the operator's data folder and starts it from there. Under sudo only setup's
+# package installs run as root: the build and the program run as the user who typed the command.
 run:
 	@scripts/setup program
-	@cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-	@cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
-	@scripts/run-kovanti $(RUN_BUILD)
+	@scripts/as-sudo-user cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+	@scripts/as-sudo-user cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
+	@scripts/as-sudo-user scripts/run-kovanti $(RUN_BUILD)
 
 # The quick inner loop: the unit and window tests of one build, without the Windows program,
 # Wine, the Debian package or the sanitizer rerun. make test stays the whole contract.
@@ -49,7 +50,8 @@ test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS) -E '^wine_'
 
-# The Debian packages, kovanti and kovanti-station-sim, built by dpkg-buildpackage into $(PACKAGES)/.
+# The Debian source package and the packages kovanti and kovanti-station-sim, built from the last
+# commit by dpkg-buildpackage into $(PACKAGES)/, with the build's log.
 package:
 	@scripts/setup package
 	@scripts/build-package $(PACKAGES)

@@ -4,13 +4,18 @@ include(GNUInstallDirs)
 
 install(TARGETS kovanti station-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/io.github.kovanti.Kovanti.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES data/io.github.kovanti.Kovanti.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The version these files name is the project's.
+foreach(file io.github.kovanti.Kovanti.metainfo.xml kovanti.1 station-sim.1)
+  configure_file(data/${file} data/${file} @ONLY)
+endforeach()
+install(FILES ${CMAKE_BINARY_DIR}/data/io.github.kovanti.Kovanti.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/icons/kovanti.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
   install(FILES data/icons/kovanti-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kovanti.png)
 endforeach()
-install(FILES data/kovanti.1 data/station-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_BINARY_DIR}/data/kovanti.1 ${CMAKE_BINARY_DIR}/data/station-sim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES Readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovanti)
 
 # The session bus starts the installed simulator when Kovanti asks for EchoLink and none runs.
