@@ -27,7 +27,7 @@ run:
 # The quick inner loop: the unit and window tests of one build, without the Windows program,
 # Wine, the Debian package or the sanitizer rerun. make test stays the whole contract.
 check: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|package)$$'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|package|sudo_make_run)$$'
 
 # The checks of .clang-tidy over the program's own sources.
 tidy: setup
