@@ -164,8 +164,8 @@ private Q_SLOTS:
         } else if (failure == "file is a folder") {
             QVERIFY(f.logs().mkdir(QStringLiteral("20041103.txt")));
         } else if (failure == "full") {
-            if (!QFile::exists(QStringLiteral("/dev/full")))
-                QSKIP("no /dev/full here");
+            // Every Linux has the device; a machine without it fails here rather than pass unseen.
+            QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "no /dev/full here");
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         }
 

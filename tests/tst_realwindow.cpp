@@ -165,6 +165,8 @@ public:
         return m_process.state() == QProcess::Running && xprop.readAllStandardOutput().contains("window id");
     }
 
+    QByteArray said() { return m_process.readAllStandardError() + m_process.readAllStandardOutput(); }
+
 private:
     QProcess m_process;
 };
@@ -223,7 +225,8 @@ private Q_SLOTS:
     void firstStartUnderWindowManagerKeepsDesignedPlacement()
     {
         WindowManager openbox;
-        QTRY_VERIFY_WITH_TIMEOUT(openbox.running(), 10000);
+        // A loaded machine can take seconds to start it; what it said goes into the failure.
+        QTRY_VERIFY2_WITH_TIMEOUT(openbox.running(), openbox.said().constData(), 30000);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
