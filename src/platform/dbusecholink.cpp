@@ -264,7 +264,7 @@ QDBusMessage DBusEchoLink::callsignCall(const QString &stationPath) const
 }
 
 // Messages on one connection reach the peer in the order they were sent; send() asks for no reply.
-bool DBusEchoLink::post(QDBusMessage message)
+bool DBusEchoLink::post(const QDBusMessage &message)
 {
     return peerPresent() && m_connection.send(message);
 }

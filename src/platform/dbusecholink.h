@@ -58,7 +58,7 @@ private:
     bool peerPresent() const;
     QDBusMessage appCall(const QString &method) const;
     QDBusMessage callsignCall(const QString &stationPath) const;
-    bool post(QDBusMessage message);
+    bool post(const QDBusMessage &message);
     void onLocalStationReply(QDBusPendingCallWatcher *call);
     void onCallsignReply(QDBusPendingCallWatcher *call);
     void askCallsign();
