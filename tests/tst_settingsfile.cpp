@@ -9,13 +9,12 @@
 #include "support/fakefolders.h"
 #include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
+#include "support/withoutoverride.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -121,27 +120,7 @@ private:
     bool m_inside = false;
 };
 
-// Makes a folder read-only for whoever runs the test. Root passes over permission bits, so for
-// root the folder becomes a read-only mount, in a mount namespace of the test's own.
-bool makeReadOnly(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (geteuid() != 0)
-        return ::chmod(path.constData(), 0555) == 0;
-    static const bool ownNamespace
-        = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-    return ownNamespace && ::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) == 0
-        && ::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-}
-
-void makeWritableAgain(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder);
-    if (geteuid() == 0)
-        ::umount(path.constData());
-    else
-        ::chmod(path.constData(), 0755);
-}
+constexpr QFile::Permissions AllOwner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 enum class Outcome { Pass, WrongData, Recovery };
 } // namespace
@@ -756,10 +735,13 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(f.iniPath()));
             QVERIFY(QFile::link(f.iniPath(), f.iniPath()));
         }
-        const auto writable = qScopeGuard([&] { makeWritableAgain(f.dir.path()); });
+        const QString folder = f.dir.path();
+        const auto writable = qScopeGuard([&] { QFile::setPermissions(folder, AllOwner); });
         if (fault == QLatin1String("read-only folder"))
-            QVERIFY(makeReadOnly(f.dir.path()));
-
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        // Root would write into the read-only folder through its capabilities; without them the
+        // save meets the permission bits, as any user's does.
+        const WithoutFileOverride asAUser;
         f.file.LoadSettings();
         f.file.SaveSettings();
         f.file.WriteSettingsFile({ "00", "03", "00", "9", "5", "1", "1", "0", "0", "1", "0" });
