@@ -247,41 +247,34 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), first);
     }
 
-    // The compact height is the mode's: a file that manual mode saved is read back without
-    // complaint, and every setting survives one run after another.
-    void manualModeKeepsEverySettingRunAfterRun()
+    // Every setting survives one run after another: a file that manual mode saved with its
+    // compact height is read back without complaint, and the fixed folder /opt/Kovanti/, there
+    // and writable but without kvt.ini, leaves the program folder's file to be read, with no box
+    // naming it and no default file in its place.
+    void settingsSurviveRunAfterRun_data()
     {
-        QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
-        QStringList lines = Ini::goodLines(folder);
-        lines[0] = QStringLiteral("Timer=00:05:00");
-        lines[1] = QStringLiteral("FontSize=12");
-        lines[5] = QStringLiteral("Alarm=1");
-        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
-        for (int run = 0; run < 2; ++run) {
-            runManualMode(folder, 0, [](const QString &) {});
-            if (QTest::currentTestFailed())
-                return;
-            QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
-        }
+        QTest::addColumn<QStringList>("changed"); // "line=text", lines counted from 0
+        QTest::addColumn<QStringList>("optFolders");
+        QTest::newRow("manual mode's compact height")
+            << QStringList { "0=Timer=00:05:00", "1=FontSize=12", "5=Alarm=1" } << QStringList();
+        QTest::newRow("fixed folder without kvt.ini") << QStringList { "0=Timer=00:01:30", "1=FontSize=12",
+            "2=Stanby=7" } << QStringList { QStringLiteral("/opt/Kovanti") };
     }
 
-    // The fixed folder /opt/Kovanti/, there and writable but without kvt.ini, leaves the file
-    // in the program's folder to be read: no box with the file's name comes, and the settings
-    // stay run after run.
-    void emptyFixedFolderKeepsTheSettingsRunAfterRun()
+    void settingsSurviveRunAfterRun()
     {
+        QFETCH(QStringList, changed);
+        QFETCH(QStringList, optFolders);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
         QStringList lines = Ini::goodLines(folder);
-        lines[0] = QStringLiteral("Timer=00:01:30");
-        lines[1] = QStringLiteral("FontSize=12");
-        lines[2] = QStringLiteral("Stanby=7");
+        for (const QString &change : changed)
+            lines[change.section(QLatin1Char('='), 0, 0).toInt()] = change.section(QLatin1Char('='), 1);
         Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
         for (int run = 0; run < 2; ++run) {
-            runManualMode(folder, 0, [](const QString &) {}, { QStringLiteral("/opt/Kovanti") });
+            runManualMode(
+                folder, 0, [](const QString &) {}, optFolders);
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
