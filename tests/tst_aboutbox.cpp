@@ -7,9 +7,7 @@
 #include "settings/settings.h"
 #include "shell/aboutbox.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,13 +16,7 @@
 
 namespace
 {
-struct Fixture {
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
 
     Fixture()
     {

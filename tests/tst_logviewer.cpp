@@ -67,6 +67,14 @@ struct Fixture {
         QVERIFY(viewer.isVisible());
     }
     QString shown() const { return viewer.Text1->toPlainText(); }
+    // The viewer's text with its cursor at position, as a click there leaves it.
+    QPlainTextEdit *textWithCursorAt(int position)
+    {
+        QTextCursor cursor = viewer.Text1->textCursor();
+        cursor.setPosition(position);
+        viewer.Text1->setTextCursor(cursor);
+        return viewer.Text1;
+    }
 };
 } // namespace
 
@@ -317,10 +325,7 @@ private Q_SLOTS:
         Fixture f;
         Fixture::write(f.today(), "abc\r\n");
         f.open();
-        QPlainTextEdit *text1 = f.viewer.Text1;
-        QTextCursor cursor = text1->textCursor();
-        cursor.setPosition(1);
-        text1->setTextCursor(cursor);
+        QPlainTextEdit *text1 = f.textWithCursorAt(1);
         for (Qt::Key key : { Qt::Key_Delete, Qt::Key_Right, Qt::Key_End, Qt::Key_PageDown })
             QTest::keyClick(text1, key);
         QTest::keyClick(text1, Qt::Key_V, Qt::ControlModifier);
@@ -347,10 +352,7 @@ private Q_SLOTS:
         Fixture f;
         Fixture::write(f.today(), "ab");
         f.open();
-        QPlainTextEdit *text1 = f.viewer.Text1;
-        QTextCursor cursor = text1->textCursor();
-        cursor.setPosition(1);
-        text1->setTextCursor(cursor);
+        QPlainTextEdit *text1 = f.textWithCursorAt(1);
         QTest::sendKeyEvent(QTest::Click, text1, Qt::Key_unknown, typed, Qt::NoModifier);
         QCOMPARE(f.shown(), QLatin1Char('a') + typed + QLatin1Char('b'));
     }

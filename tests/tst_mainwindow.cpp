@@ -8,9 +8,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/resizerule.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,13 +19,7 @@
 
 namespace
 {
-struct Fixture {
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
 
     Fixture()
     {

@@ -8,9 +8,7 @@
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -28,13 +26,7 @@ namespace
 const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
 
-struct Fixture {
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
     std::vector<SettingsFileValues> written;
 
     explicit Fixture(bool withInstance = true)

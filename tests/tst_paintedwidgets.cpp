@@ -10,9 +10,7 @@
 #include "settings/scheduleflags.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
@@ -26,13 +24,7 @@ namespace
 {
 const QColor BorderGrey(128, 128, 128);
 
-struct Fixture {
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
 
     explicit Fixture(int timerH = 0, int timerM = 3, int timerS = 0)
     {
