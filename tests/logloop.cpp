@@ -12,5 +12,5 @@ int main(int argc, char *argv[])
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QString line = QLatin1Char('[') + QString((1 << 20) - 1, QLatin1Char('x'));
     for (;;)
-        TextFile::appendLine(path, line);
+        TextFile::appendLines(path, { line }, CodePage::system());
 }

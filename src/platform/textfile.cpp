@@ -124,11 +124,6 @@ Appended appendLines(const QString &path, const QStringList &lines, const CodePa
     return Appended::NotWritten;
 }
 
-bool appendLine(const QString &path, const QString &line)
-{
-    return appendLines(path, { line }, CodePage::system()) == Appended::Done;
-}
-
 std::optional<QString> readAll(const QString &path, const CodePage &codePage)
 {
     if (!QFileInfo(path).isFile())

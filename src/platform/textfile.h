@@ -32,7 +32,6 @@ enum class Appended {
 // (the old file stays until the new one is complete); a file that starts with the mark is
 // appended to in UTF-8.
 Appended appendLines(const QString &path, const QStringList &lines, const CodePage &codePage);
-bool appendLine(const QString &path, const QString &line);
 
 // The whole of a regular file, converted: from UTF-8 after a byte-order mark, else from the
 // code page. Folders, devices and pipes are refused: they cannot be read as a file or would
