@@ -210,6 +210,7 @@ private Q_SLOTS:
     void operationsReachTheSimulator();
     void flagsAndChatKeepCallOrder();
     void callsignBothWays();
+    void failedCallsignAsksForTheStationAgain();
     void chatTextsArriveIntact_data();
     void chatTextsArriveIntact();
     void nulCannotCrossTheBusButTheRestDoes();
@@ -386,6 +387,16 @@ void TestDBusLink::callsignBothWays()
     QCOMPARE(m_callsigns, 1);
 }
 
+// EchoLink may make its station object afresh, and the Callsign asked at the old path then
+// fails: the next request asks LocalStation again rather than the path that failed.
+void TestDBusLink::failedCallsignAsksForTheStationAgain()
+{
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-M") });
+    control(QStringLiteral("MoveLocalStation"));
+    QTRY_VERIFY((m_link->requestCallsign(), m_callsigns > 0));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-M"));
+}
+
 void TestDBusLink::chatTextsArriveIntact_data()
 {
     QTest::addColumn<QString>("text");
@@ -470,8 +481,10 @@ void TestDBusLink::stoppedPeerGetsOneCallsignQuestion()
     for (int i = 0; i < 10; ++i)
         m_link->requestCallsign();
     resumeSimulator();
-    // Piled-up questions would all be answered within this time.
-    QTest::qWait(500);
+    // The simulator answers every question asked before this call, and the link takes those
+    // answers in the next turn of the event loop.
+    received();
+    QCoreApplication::processEvents();
     QVERIFY2(m_callsigns <= 1, qPrintable(QString::number(m_callsigns)));
 
     const int before = m_callsigns;
@@ -529,14 +542,15 @@ void TestDBusLink::killedPeerFailsAtOnceAndIsNotRelaunched()
     });
     qInfo("killed peer: the calls held the thread %lld ms", held);
     QVERIFY2(held <= HoldLimitMs, qPrintable(QString::number(held)));
-    QTest::qWait(100);
-    QVERIFY(!hasOwner()); // no call started EchoLink again
-    QCOMPARE(m_callsigns, 0);
 
     // Once the news is in, the operations report that they could not be made.
     QTRY_VERIFY(!m_link->SendChatText(QStringLiteral("to nobody")));
     QVERIFY(!m_link->BusyFlagA(true));
     QVERIFY(!m_link->BusyFlagB(true));
+    // No call started EchoLink again: a simulator they had started would also have been given
+    // what they sent, which the one started below would list.
+    QVERIFY(!hasOwner());
+    QCOMPARE(m_callsigns, 0);
 
     // EchoLink comes back: the same link follows the new owner.
     QVERIFY(DBusEchoLinkFactory().create());
@@ -681,9 +695,9 @@ void TestDBusLink::unansweredQuestionIsGivenUpWithinTheBound()
     QTest::qWait(1000); // four times the bound, for a loaded machine
     resumeSimulator();
     // The simulator answers the old question before this call, and the link sees that answer
-    // before the event loop turns again.
+    // when the event loop turns again.
     received();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QCOMPARE(m_callsigns, 0);
 
     m_link->requestCallsign();

@@ -6,6 +6,7 @@
 #include "privateopt.h"
 #include "support/settingsfixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -40,22 +41,28 @@ QString xdotool(const QStringList &arguments)
     return run(arguments).value_or(QString());
 }
 
-// The first visible window whose name matches, waiting for it to appear.
+// The first visible window whose name matches, waiting for it to appear. A search fails when a
+// window goes while it looks (a box just answered); it is then made again.
 QString findWindow(const QString &namePattern)
 {
-    return xdotool({ "search", "--sync", "--onlyvisible", "--name", namePattern })
-        .section(QLatin1Char('\n'), 0, 0);
+    const QDeadlineTimer deadline(WaitMs);
+    do {
+        const std::optional<QString> found = run({ "search", "--onlyvisible", "--name", namePattern });
+        if (found && !found->isEmpty())
+            return found->section(QLatin1Char('\n'), 0, 0);
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return {};
 }
 
+// The keys follow the focus change in the X server's order, so the toolkit takes that first.
 bool typeInto(const QString &window, const QStringList &keys)
 {
     if (!run({ "windowfocus", "--sync", window }))
         return false;
-    QTest::qWait(200); // the toolkit takes the focus change before the keys arrive
     for (const QString &key : keys) {
         if (!run({ "key", "--clearmodifiers", key }))
             return false;
-        QTest::qWait(200);
     }
     return true;
 }
@@ -74,7 +81,8 @@ void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList
 
 // A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
 // that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
-// window to check, then chooses Exit and waits for the end. optFolders are made in its /opt.
+// window to check (which waits for what it looks for), then chooses Exit and waits for the end.
+// optFolders are made in its /opt.
 void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check,
     const QStringList &optFolders = {})
 {
@@ -89,14 +97,13 @@ void runManualMode(const QString &folder, int okBoxes, const std::function<void(
         const QString box = findWindow(QStringLiteral("^Kovanti$"));
         QVERIFY2(!box.isEmpty(), "no box with the settings file's name");
         QVERIFY(typeInto(box, { QStringLiteral("Return") }));
-        QTRY_VERIFY(xdotool({ "search", "--onlyvisible", "--name", "^Kovanti$" }) != box);
+        QTRY_VERIFY(run({ "search", "--onlyvisible", "--name", "^Kovanti$" }).value_or(box) != box);
     }
     const QString question = findWindow(QStringLiteral("^Kovanti$"));
     QVERIFY2(!question.isEmpty(), "no \"Manual mode ?\" box");
     QVERIFY(typeInto(question, { QStringLiteral("y") }));
     const QString window = findWindow(QStringLiteral("^KVT Ver"));
     QVERIFY2(!window.isEmpty(), "no main window");
-    QTest::qWait(1500); // the window manager has framed the window and the placement is applied again
     check(window);
     if (QTest::currentTestFailed())
         return;
@@ -231,8 +238,10 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
         const auto compactAtDesignedPlace = [](const QString &window) {
-            // 100, 100, 5640 wide and, in manual mode, 1800 high, at 15 twips a pixel.
-            QCOMPARE(outerPixels(window), QRect(7, 7, 376, 120));
+            // 100, 100, 5640 wide and, in manual mode, 1800 high, at 15 twips a pixel, once the
+            // window manager has framed the window and the placement is applied again: until
+            // then the frame comes on top of the designed size.
+            QTRY_COMPARE_WITH_TIMEOUT(outerPixels(window), QRect(7, 7, 376, 120), 10000);
         };
 
         runManualMode(folder, 1, compactAtDesignedPlace);
