@@ -5,6 +5,7 @@
 #include "platform/dbusecholink.h"
 #include "platform/sessionbus.h"
 #include "support/privatebus.h"
+#include "support/silentsocket.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -92,32 +93,6 @@ template <typename Call> qint64 heldMs(Call call)
     call();
     return elapsed.elapsed();
 }
-
-// A Unix socket that takes connections (the system queues them for it) and never says a word.
-class SilentSocket
-{
-public:
-    // A file path, or with abstract a name in the abstract namespace.
-    SilentSocket(const QByteArray &name, bool abstract)
-        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const size_t offset = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + offset, name.constData(), size_t(name.size()));
-        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(name.size()));
-        m_listening = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), length) == 0
-            && ::listen(m_fd, 16) == 0;
-    }
-    ~SilentSocket() { ::close(m_fd); }
-    SilentSocket(const SilentSocket &) = delete;
-    SilentSocket &operator=(const SilentSocket &) = delete;
-    bool listening() const { return m_listening; }
-
-private:
-    int m_fd;
-    bool m_listening = false;
-};
 
 // A bus busy with other traffic: its daemon runs a twentieth of the time, so every call to it
 // is answered up to a second late.
@@ -759,14 +734,13 @@ void TestDBusLink::silentBusIsGivenUpAtTheBound()
     QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("nothing"));
     if (bus == QLatin1String("socket") || bus == QLatin1String("abstract")) {
         const bool abstract = bus == QLatin1String("abstract");
-        // The abstract name's "%" and "," are escaped in the address, as a D-Bus address escapes them.
+        // The abstract name's "%" and "," are escaped in its address.
         const QByteArray name = abstract
             ? QByteArray("kovanti%silent,") + QByteArray::number(QCoreApplication::applicationPid())
             : dir.filePath(QStringLiteral("silent")).toUtf8();
         socket.emplace(name, abstract);
         QVERIFY(socket->listening());
-        address = QString::fromUtf8(
-            (abstract ? "unix:abstract=" : "unix:path=") + name.toPercentEncoding("/") + ",guid=0123");
+        address = QString::fromUtf8(socket->address() + ",guid=0123");
     } else if (bus != QLatin1String("nothing")) {
         address = daemon.address();
         if (bus == QLatin1String("stopped"))

@@ -4,7 +4,9 @@
 // keyboard through xdotool. The program runs with a private /opt (privateopt.h), so whether
 // EchoLink's folder is there is the test's choice, not the machine's.
 #include "privateopt.h"
+#include "support/privatebus.h"
 #include "support/settingsfixture.h"
+#include "support/silentsocket.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +20,11 @@ namespace
 constexpr int WaitMs = 20000;
 
 // Runs xdotool and gives what it printed; nullopt when it failed or did not end in time.
-std::optional<QString> run(const QStringList &arguments)
+std::optional<QString> run(const QStringList &arguments, int waitMs = WaitMs)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(WaitMs)) {
+    if (!tool.waitForFinished(waitMs)) {
         tool.kill();
         tool.waitForFinished();
         return std::nullopt;
@@ -41,9 +43,10 @@ QString xdotool(const QStringList &arguments)
 }
 
 // The first visible window whose name matches, waiting for it to appear.
-QString findWindow(const QString &namePattern)
+QString findWindow(const QString &namePattern, int waitMs = WaitMs)
 {
-    return xdotool({ "search", "--sync", "--onlyvisible", "--name", namePattern })
+    return run({ "search", "--sync", "--onlyvisible", "--name", namePattern }, waitMs)
+        .value_or(QString())
         .section(QLatin1Char('\n'), 0, 0);
 }
 
@@ -60,13 +63,16 @@ bool typeInto(const QString &window, const QStringList &keys)
     return true;
 }
 
-// Starts the program copied into folder, with that folder as its runtime folder, no session
-// bus, and a private /opt that holds only the folders given.
-void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList &optFolders = {})
+// Starts the program copied into folder, with that folder as its runtime folder, the session
+// bus at busAddress (none by default), and a private /opt that holds only the folders given.
+void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList &optFolders = {},
+    const QString &busAddress = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     kovanti.setProcessEnvironment(environment);
     kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti"), optFolders);
@@ -282,25 +288,41 @@ private Q_SLOTS:
         }
     }
 
+    void echoLinkFolderPresentAsksNoQuestion_data()
+    {
+        QTest::addColumn<bool>("silentBus");
+        QTest::newRow("no bus") << false;
+        // A bus that takes the connection and never answers (a stopped or hung daemon) is given
+        // up after start-up's 30 s; until then no box shows.
+        QTest::newRow("a bus that never answers") << true;
+    }
+
     // With EchoLink's folder there no question comes; without a bus EchoLink cannot be made, so
     // start-up is abandoned and the window stays in its design state until Exit.
     void echoLinkFolderPresentAsksNoQuestion()
     {
+        QFETCH(bool, silentBus);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         const QString program = folder + QStringLiteral("kovanti");
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), program));
         Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(folder)));
+        std::optional<SilentSocket> bus;
+        if (silentBus) {
+            bus.emplace(folder.toUtf8() + "silent-bus", false);
+            QVERIFY(bus->listening());
+        }
 
         QProcess kovanti;
-        startFromFolder(kovanti, folder, { QStringLiteral("/opt/Quorvel/EchoLink") });
+        startFromFolder(kovanti, folder, { QStringLiteral("/opt/Quorvel/EchoLink") },
+            bus ? QString::fromUtf8(bus->address()) : QString());
         QVERIFY(kovanti.waitForStarted());
         const auto stop = qScopeGuard([&] {
             kovanti.kill();
             kovanti.waitForFinished();
         });
 
-        const QString launch = findWindow(QStringLiteral("^missing!!$"));
+        const QString launch = findWindow(QStringLiteral("^missing!!$"), 60000);
         QVERIFY2(!launch.isEmpty(), "no \"Launch EchoLink Faild!!\" box");
         QVERIFY(run({ "search", "--onlyvisible", "--name", "^Kovanti$" }) == std::nullopt); // no question
         QVERIFY(typeInto(launch, { QStringLiteral("Return") }));
@@ -312,6 +334,43 @@ private Q_SLOTS:
             "Exit did not end the program");
         QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
         QCOMPARE(kovanti.exitCode(), 0);
+    }
+
+    // A session bus that dies under the running window is told once, as EchoLink lost (the
+    // caption stands still and lines stay typed, as they do then), and Exit still saves kvt.ini
+    // and ends the program.
+    void busKilledUnderTheWindowIsToldAndExitStillSaves()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        // Written with LF ends, which the reader takes and every save turns into CR LF.
+        const QStringList lines = Ini::goodLines(folder);
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines, "\n"));
+        PrivateBus bus(PrivateBus::Starts::Simulator);
+
+        QProcess kovanti;
+        startFromFolder(kovanti, folder, {}, bus.address()); // the bus can start EchoLink: no question
+        QVERIFY(kovanti.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            kovanti.kill();
+            kovanti.waitForFinished();
+        });
+        const QString window = findWindow(QStringLiteral("^KVT Ver"));
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            xdotool({ "getwindowname", window }).endsWith(QStringLiteral("<N0CALL>")), WaitMs);
+
+        QVERIFY(bus.signal(SIGKILL));
+        const QString lost = findWindow(QStringLiteral("^Kovanti$"));
+        QVERIFY2(!lost.isEmpty(), "no box telling that EchoLink is lost");
+        QVERIFY(typeInto(lost, { QStringLiteral("Return") }));
+        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
+        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
+            "Exit did not end the program");
+        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kovanti.exitCode(), 0);
+        QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
     }
 };
 
