@@ -2,7 +2,6 @@
 #include "platform/dbusecholink.h"
 
 #include "echolinkproxy.h"
-#include "platform/sessionbus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -331,11 +330,6 @@ QDBusMessage DBusEchoLink::callsignCall(const QString &stationPath) const
 bool DBusEchoLink::post(const QDBusMessage &message)
 {
     return reachable() && m_connection.send(message);
-}
-
-DBusEchoLinkFactory::DBusEchoLinkFactory()
-    : DBusEchoLinkFactory(SessionBus::connectWithin(QDeadlineTimer(StartupWaitMs)))
-{
 }
 
 DBusEchoLinkFactory::DBusEchoLinkFactory(QDBusConnection connection)

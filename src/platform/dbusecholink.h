@@ -94,9 +94,7 @@ private:
 class DBusEchoLinkFactory : public EchoLinkFactory
 {
 public:
-    // On the desktop's session bus, reached within the start-up wait (see SessionBus).
-    DBusEchoLinkFactory();
-    explicit DBusEchoLinkFactory(QDBusConnection connection);
+    explicit DBusEchoLinkFactory(QDBusConnection connection = QDBusConnection::sessionBus());
     std::unique_ptr<EchoLink> create() override;
     // EchoLink owns its name, or the bus can start it (an activation file names it).
     bool echoLinkAvailable() override;

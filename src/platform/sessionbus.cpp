@@ -104,9 +104,8 @@ bool SessionBus::silent(const QByteArray &address, QDeadlineTimer wait)
     return false;
 }
 
-QDBusConnection SessionBus::connectWithin(QDeadlineTimer wait)
+void SessionBus::giveUpIfSilent(QDeadlineTimer wait)
 {
     if (silent(sessionAddress(), wait))
         qputenv(AddressVariable, NoBus);
-    return QDBusConnection::sessionBus();
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDBusConnection>
 #include <QDeadlineTimer>
 
 // The desktop's session bus, reached only when it answers in time. libdbus waits without limit
@@ -16,8 +15,8 @@ namespace SessionBus
 // once. Only Unix-socket addresses are asked; others count as answering.
 bool silent(const QByteArray &address, QDeadlineTimer wait);
 
-// The process's session bus. A bus that stays silent until wait expires is given up for the
-// whole process: the connection returned is not connected, and every later attempt, Qt's own
-// included, fails at once instead of waiting.
-QDBusConnection connectWithin(QDeadlineTimer wait);
+// Asks the session bus before anything in the process connects to it, Qt's platform theme
+// included. A bus that stays silent until wait expires is given up for the whole process: every
+// connection to it, Qt's own included, then fails at once instead of waiting.
+void giveUpIfSilent(QDeadlineTimer wait);
 } // namespace SessionBus
