@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The D-Bus link against station-sim on a private session bus (its activation file starts
 // the simulator): events, operations, order, odd texts, foreign senders, a stopped and a
-// killed peer, a bus that cannot start EchoLink, and one that can without an owner yet.
+// killed peer, a bus that cannot start EchoLink, one that can without an owner yet, one that
+// refuses subscriptions, one that never answers and one that dies.
 #include "platform/dbusecholink.h"
 #include "platform/sessionbus.h"
 #include "support/privatebus.h"
@@ -20,11 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
