@@ -78,6 +78,16 @@ void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList
     PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti"), optFolders);
 }
 
+// Chooses File > Exit in the program's main window and sees the program end normally.
+void chooseExit(QProcess &kovanti, const QString &window)
+{
+    QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
+    QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
+        "Exit did not end the program");
+    QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kovanti.exitCode(), 0);
+}
+
 // A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
 // that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
 // window to check, then chooses Exit and waits for the end. optFolders are made in its /opt.
@@ -106,10 +116,7 @@ void runManualMode(const QString &folder, int okBoxes, const std::function<void(
     check(window);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-    QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-        "Exit did not end the program");
-    QCOMPARE(kovanti.exitCode(), 0);
+    chooseExit(kovanti, window);
 }
 
 // The numbers of a line such as "Geometry: 400x120" or "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 23, 4".
@@ -214,11 +221,9 @@ private Q_SLOTS:
         // Manual mode: 1800 twips high at 96 DPI, and as wide as the file said.
         QVERIFY(xdotool({ "getwindowgeometry", window }).contains(QStringLiteral("Geometry: 400x120")));
 
-        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-            "Exit did not end the program");
-        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kovanti.exitCode(), 0);
+        chooseExit(kovanti, window);
+        if (QTest::currentTestFailed())
+            return;
 
         // The compact height is the mode's, not a setting: the file keeps the normal height.
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
@@ -329,11 +334,7 @@ private Q_SLOTS:
 
         const QString window = findWindow(QStringLiteral("^Kovanti$"));
         QVERIFY2(!window.isEmpty(), "no main window");
-        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-            "Exit did not end the program");
-        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kovanti.exitCode(), 0);
+        chooseExit(kovanti, window);
     }
 
     // A session bus that dies under the running window is told once, as EchoLink lost (the
@@ -365,11 +366,9 @@ private Q_SLOTS:
         const QString lost = findWindow(QStringLiteral("^Kovanti$"));
         QVERIFY2(!lost.isEmpty(), "no box telling that EchoLink is lost");
         QVERIFY(typeInto(lost, { QStringLiteral("Return") }));
-        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-            "Exit did not end the program");
-        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kovanti.exitCode(), 0);
+        chooseExit(kovanti, window);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
     }
 };
