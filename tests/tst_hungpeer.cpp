@@ -86,6 +86,10 @@ struct Fixture {
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") }, true);
         echo = DBusEchoLinkFactory().create();
+        // As in the program, the window shows before the first call sign is in; the tests start
+        // once it is (a link without it fails their check of echo).
+        if (!QTest::qWaitFor([this] { return echo && !echo->lastCallsign().isEmpty(); }, 10000))
+            echo.reset();
         window.setEcho(echo.get());
         window.engine().setCaptionBase(QStringLiteral("KVT "));
         window.engine().recomputeTotalSeconds();
