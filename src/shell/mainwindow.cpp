@@ -5,6 +5,7 @@
 
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
+#include "chat/scrollkeys.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
 #include "monitor/spokendisplay.h"
@@ -166,6 +167,7 @@ void MainWindow::buildChatRow()
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(lChat, 60, 1380, 5415, 5895);
     lChat->setAccessibleName(QStringLiteral("Chat history"));
+    ScrollKeys::install(lChat);
     auto *input = new ChatInput(m_client);
     sInput = named(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
