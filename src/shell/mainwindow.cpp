@@ -21,6 +21,7 @@
 #include "shell/clientarea.h"
 #include "shell/countdowndisplay.h"
 #include "shell/resizerule.h"
+#include "shell/screenfit.h"
 #include "shell/startbutton.h"
 
 #include <QCloseEvent>
@@ -379,8 +380,10 @@ QRect MainWindow::outerTwips() const
         Twips::fromPixels(outer.height()) };
 }
 
-void MainWindow::setOuterTwips(const QRect &outer)
+void MainWindow::setOuterTwips(const QRect &given)
 {
+    // Whatever the screen's scaling, the window starts wholly on it, Send and all.
+    const QRect outer = fitOnScreenTwips(given, smallestOuterTwips(m_engine.state().ManualMode));
     // Before the window manager has framed the window its frame counts as nothing; the
     // placement is applied again once the frame is known, so the window does not grow by it.
     if (!isVisible())
