@@ -24,8 +24,8 @@
 #include "shell/screenfit.h"
 #include "shell/startbutton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -102,6 +102,8 @@ MainWindow::MainWindow(
     m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
+    // Until the window is brought up: a minimised or covered window still tells the time is up.
+    connect(&m_engine, &CountdownEngine::timeUp, this, [this] { QApplication::alert(this); });
     connect(&m_busy, &BusySwitch::shown, this, &MainWindow::showBusy);
     connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
 }
