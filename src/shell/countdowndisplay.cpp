@@ -67,6 +67,10 @@ CountdownDisplay::CountdownDisplay(QWidget *parent)
     place(digitLabel(this, "Label2", QStringLiteral(":"), Qt::AlignHCenter), 1320, 180, 135, 375);
     txtSS = digitLabel(this, "txtSS", QStringLiteral("00"), Qt::AlignRight);
     place(txtSS, 1440, 180, 375, 375);
+    // A label given a name of its own no longer tells a screen reader of each new text: the
+    // countdown tells the whole time instead.
+    for (QLabel *label : findChildren<QLabel *>())
+        label->setAccessibleName(label->objectName());
     setAccessibleDescription(QStringLiteral("Time left"));
     showTime(MonitorDisplay());
 }
