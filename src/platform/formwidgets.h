@@ -53,10 +53,9 @@ inline QAccessibleInterface *accessibleDialog(const QString &className, QObject 
 }
 
 // Labels a control for a screen reader with the text of the label beside it.
-inline QLabel *labelFor(QLabel *label, QWidget *control)
+inline void labelFor(QLabel *label, QWidget *control)
 {
     control->setAccessibleName(label->text());
     label->setBuddy(control);
-    return label;
 }
 } // namespace FormWidgets

@@ -33,12 +33,15 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::
     return box;
 }
 
-QLabel *label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips)
+// A label; the control it stands beside, if any, takes its text as its name for a screen reader.
+void label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips,
+    QWidget *control = nullptr)
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setFont(Fonts::pGothic(points, bold));
     l->setGeometry(Twips::rect(twips));
-    return l;
+    if (control)
+        FormWidgets::labelFor(l, control);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name)
@@ -92,45 +95,36 @@ void OptionsDialog::buildControls()
 
     inFsize = entryBox(this, "inFsize", QStringLiteral("9"), Qt::AlignRight);
     place(inFsize, 120, 540, 420, 420);
-    FormWidgets::labelFor(
-        label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255)),
-        inFsize);
+    label(
+        this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255), inFsize);
     inStby = entryBox(this, "inStby", QStringLiteral("5"), Qt::AlignRight);
     place(inStby, 120, 960, 420, 420);
-    FormWidgets::labelFor(label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false,
-                              QRect(600, 1020, 1515, 255)),
+    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, QRect(600, 1020, 1515, 255),
         inStby);
 
     chkTX = checkBox(this, "chkTX");
     place(chkTX, 120, 1440, 195, 255);
-    FormWidgets::labelFor(label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false,
-                              QRect(360, 1440, 1755, 255)),
+    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, QRect(360, 1440, 1755, 255),
         chkTX);
     chkRX = checkBox(this, "chkRX");
     place(chkRX, 120, 1740, 195, 255);
-    FormWidgets::labelFor(
-        label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255)),
+    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255),
         chkRX);
     chkAlm = checkBox(this, "chkAlm");
     place(chkAlm, 120, 2040, 195, 195);
-    FormWidgets::labelFor(
-        label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255)),
-        chkAlm);
+    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255), chkAlm);
     chkDate = checkBox(this, "chkDate");
     place(chkDate, 120, 2280, 195, 255);
-    FormWidgets::labelFor(
-        label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255)),
+    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255),
         chkDate);
     chkTime = checkBox(this, "chkTime");
     place(chkTime, 120, 2580, 195, 255);
-    FormWidgets::labelFor(
-        label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255)),
+    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255),
         chkTime);
     chkLog = checkBox(this, "chkLog");
     place(chkLog, 120, 2880, 195, 255);
-    FormWidgets::labelFor(
-        label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255)),
-        chkLog);
+    label(
+        this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255), chkLog);
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
     place(btnCancel, 480, 3240, 855, 375);
