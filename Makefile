@@ -27,7 +27,7 @@ run:
 # The quick inner loop: the unit and window tests of one build, without the Windows program,
 # Wine, the Debian package or the sanitizer rerun. make test stays the whole contract.
 check: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|package|sudo_make_run)$$'
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|windows_.*|package|sudo_make_run)$$'
 
 # The checks of .clang-tidy over the program's own sources.
 tidy: setup
@@ -45,10 +45,10 @@ build-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOVANTI_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 
-# The Windows link's Wine test has no native code of ours to instrument; it runs once, above.
+# The Windows program's tests have no native code of ours to instrument; they run once, above.
 test-sanitize: build-sanitize
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-		ctest --output-on-failure -j $(JOBS) -E '^wine_'
+		ctest --output-on-failure -j $(JOBS) -E '^(wine|windows)_'
 
 # The Debian source package and the packages kovanti and kovanti-station-sim, built from the last
 # commit by dpkg-buildpackage into $(PACKAGES)/, with the build's log.

@@ -49,6 +49,7 @@ Startup::Outcome Startup::run()
             m_window.engine().enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
             m_window.ApplyManualLayout();
+            openBesideOtherManualCopies();
             commonTail();
             return Outcome::Manual;
         }
@@ -95,6 +96,17 @@ Startup::Outcome Startup::startupRecovery()
     m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
     mnuExitClick(); // the Closing handler's way out
     return Outcome::Stopped;
+}
+
+// Each manual copy already open pushes the window down and right by about a caption's height,
+// as Windows cascades windows, so that no copy hides another.
+void Startup::openBesideOtherManualCopies()
+{
+    constexpr int CascadeStep = 450; // twips: 30 pixels at 96 DPI
+    const int place = m_instanceLock.manualPlace();
+    if (place == 0)
+        return;
+    m_window.setOuterTwips(m_window.outerTwips().translated(place * CascadeStep, place * CascadeStep));
 }
 
 void Startup::SetProgramFolder()
