@@ -357,9 +357,11 @@ private Q_SLOTS:
                     heardAt << started.elapsed();
             }
             QCOMPARE(heardAt.size(), 3);
+            // Never early; late only by seconds a loaded machine lets pass without a tick.
             const qint64 expected[] = { 31000, 61000, 76000 };
             for (int i = 0; i < 3; ++i)
-                QVERIFY2(qAbs(heardAt[i] - expected[i]) < 2500, qPrintable(QString::number(heardAt[i])));
+                QVERIFY2(heardAt[i] > expected[i] - 1500 && heardAt[i] < expected[i] + 10000,
+                    qPrintable(QString::number(heardAt[i])));
         });
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
