@@ -10,7 +10,9 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -189,6 +191,49 @@ public:
 private:
     QProcess m_process;
 };
+
+// Whether the window manager shows the window as asking for attention.
+bool demandsAttention(const QString &window)
+{
+    return x11Tool(QStringLiteral("xprop"), { "-id", window, "_NET_WM_STATE" })
+        .contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"));
+}
+
+// Whether the window shows "Over !!": its red (255, 0, 0), in the timer display above the bar,
+// whose first row is the one with the bar's bright green.
+bool showsOver(const QString &window)
+{
+    QProcess import;
+    import.start(QStringLiteral("import"), { "-window", window, "png:-" });
+    import.waitForFinished(WaitMs);
+    const QImage shot = QImage::fromData(import.readAllStandardOutput());
+    int reds = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == qRgb(0, 255, 0))
+                return reds > 20;
+            reds += shot.pixel(x, y) == qRgb(255, 0, 0);
+        }
+    }
+    return false;
+}
+
+// The program's sound device for a test: ALSA's default device is a file sink that pipes each
+// stream opened on it to a line of the stream's bytes in log.
+QByteArray soundDeviceLoggingTo(const QString &log)
+{
+    return QStringLiteral("pcm.!default {\n"
+                          "    type file\n"
+                          "    slave.pcm \"kovanti_null\"\n"
+                          "    file \"|/bin/sh -c 'wc -c >> %1'\"\n"
+                          "    format \"raw\"\n"
+                          "}\n"
+                          "pcm.kovanti_null {\n"
+                          "    type null\n"
+                          "}\n")
+        .arg(log)
+        .toUtf8();
+}
 } // namespace
 
 class TestRealWindow : public QObject
@@ -299,6 +344,98 @@ private Q_SLOTS:
             QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
             QVERIFY(!QFileInfo::exists(folder + QStringLiteral("kvt.ini.bak")));
         }
+    }
+
+    // A countdown of 91 s by hand with the Alarm ticked sounds the three beeps on the sound
+    // device, when the bar reaches 30, 60 and 75: 31, 61 and 76 seconds in, each a whole tone.
+    void alarmBeepsOnTheSoundDevice()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        QStringList lines = Ini::goodLines(folder);
+        lines[0] = QStringLiteral("Timer=00:01:31");
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
+        const QString log = folder + QStringLiteral("beeps.log");
+        Ini::write(folder + QStringLiteral("asound.conf"), soundDeviceLoggingTo(log));
+        qputenv("ALSA_CONFIG_PATH", QFile::encodeName(folder + QStringLiteral("asound.conf")));
+        const auto systemSound = qScopeGuard([] { qunsetenv("ALSA_CONFIG_PATH"); });
+        const auto beeps = [&log] {
+            QFile file(log);
+            return file.open(QIODevice::ReadOnly) ? file.readAll().split('\n').count() - 1 : 0;
+        };
+
+        runManualMode(folder, 0, [&](const QString &window) {
+            QVERIFY(typeInto(window, { QStringLiteral("space") })); // StartBtn has the focus
+            QElapsedTimer started;
+            started.start();
+            QList<qint64> heardAt;
+            while (heardAt.size() < 3 && started.elapsed() < 100000) {
+                QTest::qWait(200);
+                while (heardAt.size() < beeps())
+                    heardAt << started.elapsed();
+            }
+            QCOMPARE(heardAt.size(), 3);
+            // Never early; late only by seconds a loaded machine lets pass without a tick.
+            const qint64 expected[] = { 31000, 61000, 76000 };
+            for (int i = 0; i < 3; ++i)
+                QVERIFY2(heardAt[i] > expected[i] - 1500 && heardAt[i] < expected[i] + 10000,
+                    qPrintable(QString::number(heardAt[i])));
+        });
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // 100 ms of 16-bit samples at 48 kHz each.
+        QCOMPARE(file.readAll(), QByteArray("9600\n9600\n9600\n"));
+    }
+
+    // When "Over !!" shows while the window is minimised or behind another, the window manager is
+    // asked to show that it wants attention, until the operator brings it up; a window in front
+    // is left alone.
+    void timeUpAsksForAttention_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("minimised") << "minimised" << true;
+        QTest::newRow("behind another window") << "behind" << true;
+        QTest::newRow("in front") << "front" << false;
+    }
+    void timeUpAsksForAttention()
+    {
+        QFETCH(QString, where);
+        QFETCH(bool, asks);
+        WindowManager openbox;
+        QTRY_VERIFY2_WITH_TIMEOUT(openbox.running(), openbox.said().constData(), 30000);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        QStringList lines = Ini::goodLines(folder);
+        lines[0] = QStringLiteral("Timer=00:00:02");
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines));
+        QProcess other;
+        const auto closeOther = qScopeGuard([&] {
+            other.kill();
+            other.waitForFinished();
+        });
+
+        runManualMode(folder, 0, [&](const QString &window) {
+            QVERIFY(typeInto(window, { QStringLiteral("space") })); // StartBtn has the focus
+            if (where == QLatin1String("minimised")) {
+                QVERIFY(run({ "windowminimize", "--sync", window }));
+            } else if (where == QLatin1String("behind")) {
+                other.start(QStringLiteral("xmessage"), { "-geometry", "+0+0", "another window" });
+                const QString cover = findWindow(QStringLiteral("^xmessage$"));
+                QVERIFY(!cover.isEmpty() && run({ "windowactivate", "--sync", cover }));
+            }
+            if (asks) {
+                QTRY_VERIFY_WITH_TIMEOUT(demandsAttention(window), 10000);
+                QVERIFY(run({ "windowactivate", "--sync", window })); // the operator brings it up
+                QTRY_VERIFY_WITH_TIMEOUT(!demandsAttention(window), 10000);
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(showsOver(window), 10000);
+                QVERIFY(!demandsAttention(window));
+            }
+            QVERIFY(showsOver(window));
+        });
     }
 
     void echoLinkFolderPresentAsksNoQuestion_data()

@@ -33,11 +33,15 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::
     return box;
 }
 
-void label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips)
+// A label; the control it stands beside, if any, takes its text as its name for a screen reader.
+void label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips,
+    QWidget *control = nullptr)
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setFont(Fonts::pGothic(points, bold));
     l->setGeometry(Twips::rect(twips));
+    if (control)
+        FormWidgets::labelFor(l, control);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name)
@@ -63,6 +67,7 @@ OptionsDialog::OptionsDialog(const OptionsHost &host)
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmOpt"));
+    QAccessible::installFactory(FormWidgets::accessibleDialog);
     setWindowTitle(QStringLiteral("Option Setting"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(m_host.owner->windowIcon());
@@ -78,38 +83,48 @@ void OptionsDialog::buildControls()
 {
     inHH = entryBox(this, "inHH", QStringLiteral("00"), Qt::AlignHCenter);
     place(inHH, 120, 120, 420, 420);
+    inHH->setAccessibleName(QStringLiteral("Timeout hours")); // the time has no label of its own
     label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true, QRect(540, 120, 135, 375));
     inMM = entryBox(this, "inMM", QStringLiteral("03"), Qt::AlignHCenter);
     place(inMM, 660, 120, 420, 420);
+    inMM->setAccessibleName(QStringLiteral("Timeout minutes"));
     label(this, "Label2", QStringLiteral(":"), BoxPoints, true, QRect(1080, 120, 135, 375));
     inSS = entryBox(this, "inSS", QStringLiteral("00"), Qt::AlignHCenter);
     place(inSS, 1200, 120, 420, 420);
+    inSS->setAccessibleName(QStringLiteral("Timeout seconds"));
 
     inFsize = entryBox(this, "inFsize", QStringLiteral("9"), Qt::AlignRight);
     place(inFsize, 120, 540, 420, 420);
-    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255));
+    label(
+        this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255), inFsize);
     inStby = entryBox(this, "inStby", QStringLiteral("5"), Qt::AlignRight);
     place(inStby, 120, 960, 420, 420);
-    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, QRect(600, 1020, 1515, 255));
+    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, QRect(600, 1020, 1515, 255),
+        inStby);
 
     chkTX = checkBox(this, "chkTX");
     place(chkTX, 120, 1440, 195, 255);
-    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, QRect(360, 1440, 1755, 255));
+    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, QRect(360, 1440, 1755, 255),
+        chkTX);
     chkRX = checkBox(this, "chkRX");
     place(chkRX, 120, 1740, 195, 255);
-    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255));
+    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255),
+        chkRX);
     chkAlm = checkBox(this, "chkAlm");
     place(chkAlm, 120, 2040, 195, 195);
-    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255));
+    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255), chkAlm);
     chkDate = checkBox(this, "chkDate");
     place(chkDate, 120, 2280, 195, 255);
-    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255));
+    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255),
+        chkDate);
     chkTime = checkBox(this, "chkTime");
     place(chkTime, 120, 2580, 195, 255);
-    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255));
+    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255),
+        chkTime);
     chkLog = checkBox(this, "chkLog");
     place(chkLog, 120, 2880, 195, 255);
-    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255));
+    label(
+        this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255), chkLog);
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
     place(btnCancel, 480, 3240, 855, 375);

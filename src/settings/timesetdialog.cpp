@@ -76,6 +76,7 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmTimeSet"));
+    QAccessible::installFactory(FormWidgets::accessibleDialog);
     setWindowTitle(QStringLiteral("SetTime"));
     setAttribute(Qt::WA_DeleteOnClose);
     // No icon of its own: a window without one shows its owner's, the program's icon.
@@ -95,10 +96,10 @@ void TimeSetDialog::buildControls()
     auto *label7
         = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
     label7->setAlignment(Qt::AlignCenter);
-    label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 })
-        ->setFont(Fonts::pGothic(LabelPoints));
-    label(this, QStringLiteral("Label4"), QStringLiteral("Timer02"), { 120, 960, 855, 315 })
-        ->setFont(Fonts::pGothic(LabelPoints));
+    auto *label3 = label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 });
+    label3->setFont(Fonts::pGothic(LabelPoints));
+    auto *label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Timer02"), { 120, 960, 855, 315 });
+    label4->setFont(Fonts::pGothic(LabelPoints));
     label(this, QStringLiteral("Label1"), QStringLiteral("～"), { 2700, 420, 255, 255 });
     label(this, QStringLiteral("Label2"), QStringLiteral("～"), { 2700, 1020, 255, 195 });
 
@@ -117,6 +118,7 @@ void TimeSetDialog::buildControls()
 
     chkT00 = named(new EnableToggle(this), QStringLiteral("chkT00"));
     place(chkT00, 1020, 420, 195, 255);
+    FormWidgets::labelFor(label3, chkT00);
     inH00 = timeBox(this, "inH00", 1260, 360);
     inM00 = timeBox(this, "inM00", 1740, 360);
     inS00 = timeBox(this, "inS00", 2220, 360);
@@ -125,6 +127,7 @@ void TimeSetDialog::buildControls()
     inS01 = timeBox(this, "inS01", 3900, 360);
     chkT01 = named(new EnableToggle(this), QStringLiteral("chkT01"));
     place(chkT01, 1020, 960, 195, 195);
+    FormWidgets::labelFor(label4, chkT01);
     inH02 = timeBox(this, "inH02", 1260, 900);
     inM02 = timeBox(this, "inM02", 1740, 900);
     inS02 = timeBox(this, "inS02", 2220, 900);
@@ -137,8 +140,20 @@ void TimeSetDialog::buildControls()
     btnSet = button(this, "btnSet", QStringLiteral("Set"));
     place(btnSet, 3720, 1440, 615, 375);
 
+    nameTimeBoxes({ label3->text(), label4->text() }, { label6->text(), label7->text() });
+
     connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::btnCancelClick);
     connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::btnSetClick);
+}
+
+// A box's name is its row's and its column's headings and its part: "Timer01 Start Time hours".
+void TimeSetDialog::nameTimeBoxes(const QStringList &rows, const QStringList &columns)
+{
+    const QString parts[] = { QStringLiteral("hours"), QStringLiteral("minutes"), QStringLiteral("seconds") };
+    const auto edits = boxes();
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setAccessibleName(
+            rows[int(i / 6)] + QLatin1Char(' ') + columns[int(i / 3 % 2)] + QLatin1Char(' ') + parts[i % 3]);
 }
 
 std::array<QLineEdit *, 12> TimeSetDialog::boxes() const

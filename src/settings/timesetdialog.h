@@ -51,6 +51,7 @@ protected:
 
 private:
     void buildControls();
+    void nameTimeBoxes(const QStringList &rows, const QStringList &columns);
     void fill();
     void btnSetClick();
     void btnCancelClick();

@@ -5,8 +5,10 @@
 
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
+#include "chat/scrollkeys.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
+#include "monitor/spokendisplay.h"
 #include "platform/echolink.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
@@ -17,12 +19,13 @@
 #include "settings/timewindowholder.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
-#include "shell/digitlabel.h"
+#include "shell/countdowndisplay.h"
 #include "shell/resizerule.h"
+#include "shell/screenfit.h"
 #include "shell/startbutton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -45,14 +48,6 @@ constexpr int CompactBelow = 3000;
 bool windowSystemTellsPlace()
 {
     return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->setFont(Fonts::pGothic(14.25, true));
-    label->setAlignment(align | Qt::AlignVCenter);
-    return label;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, double points, bool bold)
@@ -107,6 +102,8 @@ MainWindow::MainWindow(
     m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
+    // Until the window is brought up: a minimised or covered window still tells the time is up.
+    connect(&m_engine, &CountdownEngine::timeUp, this, [this] { QApplication::alert(this); });
     connect(&m_busy, &BusySwitch::shown, this, &MainWindow::showBusy);
     connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
 }
@@ -115,15 +112,9 @@ void MainWindow::buildTimerDisplay()
 {
     monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
     place(monLED, 60, 120, 255, 375);
-    // Hours of 100 or more take the room up to the digits' sunken frame (Line8 at 360).
-    txtHH = named(
-        new DigitLabel(QRect(480, 180, 375, 375), 375, Fonts::pGothic(14.25, true), m_client), "txtHH");
-    place(digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter), 840, 180, 135, 375);
-    txtMM = digitLabel(m_client, "txtMM", QStringLiteral("00"), Qt::AlignRight);
-    place(txtMM, 960, 180, 375, 375);
-    place(digitLabel(m_client, "Label2", QStringLiteral(":"), Qt::AlignHCenter), 1320, 180, 135, 375);
-    txtSS = digitLabel(m_client, "txtSS", QStringLiteral("00"), Qt::AlignRight);
-    place(txtSS, 1440, 180, 375, 375);
+    monLED->setAccessibleName(SpokenDisplay::lampState(MonitorColor::Grey));
+    monLED->setAccessibleDescription(QStringLiteral("Status lamp"));
+    m_countdown = new CountdownDisplay(m_client);
 
     Mesg = named(new QLabel(m_client), "Mesg");
     Mesg->setFont(Fonts::pGothic(15.75, true));
@@ -134,11 +125,14 @@ void MainWindow::buildTimerDisplay()
 
     StartBtn = named(new StartButton(m_client), "StartBtn");
     StartBtn->setAutoDefault(false);
+    StartBtn->setAccessibleName(QStringLiteral("Start"));
     place(StartBtn, 3720, 120, 495, 375);
     PauseBtn = button(m_client, "PauseBtn", QStringLiteral("ll"), 9.75, true);
     place(PauseBtn, 4320, 120, 495, 375);
+    PauseBtn->setAccessibleName(QStringLiteral("Pause"));
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
     place(RstBtn, 4920, 120, 495, 375);
+    RstBtn->setAccessibleName(QStringLiteral("Reset"));
     connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
     connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
     connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
@@ -166,6 +160,7 @@ void MainWindow::buildChatRow()
     place(cmdClr, 2580, 960, 795, 285);
     chkBusy = toggle(m_client, "chkBusy", QStringLiteral("Free"));
     place(chkBusy, 3660, 960, 795, 285);
+    chkBusy->setAccessibleName(QStringLiteral("Busy")); // its caption changes, its name does not
     btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
     place(btnView, 4500, 960, 915, 285);
 
@@ -174,16 +169,20 @@ void MainWindow::buildChatRow()
     lChat->setFont(Fonts::pGothic(9));
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     place(lChat, 60, 1380, 5415, 5895);
+    lChat->setAccessibleName(QStringLiteral("Chat history"));
+    ScrollKeys::install(lChat);
     auto *input = new ChatInput(m_client);
     sInput = named(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
     place(sInput, 60, 7320, 4755, 360);
+    sInput->setAccessibleName(QStringLiteral("Chat input"));
     B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
     place(B_Send, 4860, 7320, 555, 315);
 
     for (QPushButton *stamp : { chkDate, chkTime, chkLog })
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
-    connect(chkBusy, &QPushButton::clicked, &m_busy, &BusySwitch::setBusy);
+    // Not clicked: Space and a screen reader's toggle change the state without a click.
+    connect(chkBusy, &QPushButton::toggled, &m_busy, &BusySwitch::setBusy);
 
     connect(chkDate, &QPushButton::toggled, &m_chat, &ChatHistory::setDateStamp);
     connect(chkTime, &QPushButton::toggled, &m_chat, &ChatHistory::setTimeStamp);
@@ -271,9 +270,8 @@ void MainWindow::showDisplay()
         || Mesg->palette().color(QPalette::WindowText) != d.mesgFore)
         setColours(Mesg, d.mesgBack, d.mesgFore);
     monLED->setFill(d.led);
-    txtHH->showDigits(d.hh);
-    txtMM->setText(d.mm);
-    txtSS->setText(d.ss);
+    FormWidgets::setSpokenName(monLED, SpokenDisplay::lampState(d.led));
+    m_countdown->showTime(d);
     Shape1->setColors(m_engine.barColors());
 }
 
@@ -384,8 +382,10 @@ QRect MainWindow::outerTwips() const
         Twips::fromPixels(outer.height()) };
 }
 
-void MainWindow::setOuterTwips(const QRect &outer)
+void MainWindow::setOuterTwips(const QRect &given)
 {
+    // Whatever the screen's scaling, the window starts wholly on it, Send and all.
+    const QRect outer = fitOnScreenTwips(given, smallestOuterTwips(m_engine.state().ManualMode));
     // Before the window manager has framed the window its frame counts as nothing; the
     // placement is applied again once the frame is known, so the window does not grow by it.
     if (!isVisible())

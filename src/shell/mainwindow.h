@@ -7,7 +7,6 @@
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
 #include "settings/settingswindow.h"
-#include "shell/digitlabel.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -20,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class ClientArea;
+class CountdownDisplay;
 class Lamp;
 class SegmentBar;
 class EchoLink;
@@ -116,9 +116,7 @@ private:
 
     // The controls carry their design names, as do their objectNames.
     Lamp *monLED;
-    DigitLabel *txtHH;
-    QLabel *txtMM;
-    QLabel *txtSS;
+    CountdownDisplay *m_countdown;
     QLabel *Mesg;
     QPushButton *StartBtn;
     QPushButton *PauseBtn;
