@@ -171,6 +171,40 @@ private Q_SLOTS:
         }
     }
 
+    // A save meets another process's save between making its temporary file and locking it, the
+    // moment widened by strace, which holds every flock of the first for half a second: the other
+    // save's clearing must not take the new file for a killed save's, so both saves go through
+    // and the later one's file stays.
+    void racingSavesKeepEachOthersFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString ini = dir.filePath(QStringLiteral("kvt.ini"));
+        Ini::write(ini, Ini::bytes(Ini::goodLines(folder)));
+        QProcess slow;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0")); // none under a tracer
+        slow.setProcessEnvironment(environment);
+        slow.start(QStringLiteral("strace"),
+            { "-f", "-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:delay_enter=500000",
+                SAVELOOP_BINARY, dir.path(), "once" });
+        QVERIFY2(slow.waitForStarted(), "strace is missing: scripts/setup installs it");
+        const QStringList temporary { QStringLiteral(".kvt.ini.kovanti-save-*") };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(dir.path()).entryList(temporary, QDir::Files | QDir::Hidden).isEmpty(), 20000);
+
+        DiskLineFiles files;
+        QVERIFY(files.replaceLines(ini, Ini::goodLines(folder), false));
+        QVERIFY(slow.waitForFinished(20000));
+        QVERIFY2(slow.exitStatus() == QProcess::NormalExit && slow.exitCode() == 0,
+            "the slow save failed: " + slow.readAllStandardError());
+        QStringList later = Ini::goodLines(folder);
+        later[0] = QStringLiteral("Timer=01:00:00");
+        QCOMPARE(Ini::read(ini), Ini::bytes(later));
+        QCOMPARE(strayFiles(dir.path()), 0);
+    }
+
     // A log line cut short by a kill stays cut, but the next run's line starts a line of its
     // own: every line is "[" and letters, never two run together.
     void killedWhileLoggingNeverGluesLines()
