@@ -4,8 +4,10 @@
 #include "chat/dailylog.h"
 #include "platform/clock.h"
 #include "platform/linefiles.h"
+#include "platform/notices.h"
 #include "settings/settings.h"
 #include "support/fakeclock.h"
+#include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
 
 #include <QDir>
@@ -118,6 +120,7 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(ini), Ini::bytes(changed));
     }
 
+    // The lost line is told once, as a failed write of the file it names.
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
         SmallDisk disk;
@@ -127,12 +130,20 @@ private Q_SLOTS:
         QVERIFY(QDir(disk.dir.path()).mkpath(QStringLiteral("Logs")));
         FakeClock clock;
         DailyLog log(settings, clock);
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        log.setNotices(notices);
         log.AppendLogLine(QStringLiteral("first"));
         fillUp(disk.path(QStringLiteral("filler")));
         log.AppendLogLine(QString(8192, QLatin1Char('y')));
+        log.AppendLogLine(QString(8192, QLatin1Char('z')));
         QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
-        log.AppendLogLine(QStringLiteral("third"));
-        QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
+        log.AppendLogLine(QStringLiteral("fourth"));
+        QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]fourth\r\n"));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + log.todayPath());
+        QVERIFY(notices.told(QStringLiteral("log write")));
     }
 
     // Normal saves and the default-file write alike: kvt.ini is always one of the two whole

@@ -2,6 +2,7 @@
 #include "platform/linefiles.h"
 
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -229,10 +230,8 @@ bool keepAside(const QString &target, const QString &backup)
 
 std::optional<QStringList> DiskLineFiles::readLines(const QString &path, int maxLines)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     QStringList lines;
     QByteArray line;
