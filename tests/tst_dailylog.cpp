@@ -53,6 +53,14 @@ struct Fixture {
         file.write(bytes);
     }
 };
+
+// The same, with what the log tells shown in a scripted box.
+struct ToldFixture : Fixture {
+    ScriptedMessageBox messages;
+    Notices notices { messages };
+
+    ToldFixture() { log.setNotices(notices); }
+};
 } // namespace
 
 class DailyLogTest : public QObject
@@ -260,10 +268,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, failure);
         QFETCH(QString, cause);
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         const QString path = f.file("20041103.txt");
         std::optional<WithoutFileOverride> asUser;
         if (failure == "read-only folder") {
@@ -280,10 +285,10 @@ private Q_SLOTS:
         f.log.AppendLogLine(QStringLiteral("lost again"));
         QCoreApplication::processEvents();
         asUser.reset();
-        QCOMPARE(messages.shown.size(), size_t(1));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
-        QCOMPARE(messages.shown[0].title, QStringLiteral("Kovanti"));
-        QVERIFY(notices.told(cause));
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QCOMPARE(f.messages.shown[0].title, QStringLiteral("Kovanti"));
+        QVERIFY(f.notices.told(cause));
         QVERIFY(QFileInfo(path).isAbsolute());
     }
 
@@ -306,10 +311,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(bool, reader);
         QFETCH(int, length);
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         const QString path = f.file("20041103.txt");
         const QByteArray name = QFile::encodeName(path);
         if (kind == "pipe")
@@ -339,9 +341,9 @@ private Q_SLOTS:
             ::close(readEnd);
         }
         QCoreApplication::processEvents();
-        QCOMPARE(messages.shown.size(), size_t(1));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
-        QVERIFY(notices.told(QStringLiteral("log file")));
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QVERIFY(f.notices.told(QStringLiteral("log file")));
         QVERIFY(!QFileInfo(path).isFile());
     }
 
@@ -349,10 +351,7 @@ private Q_SLOTS:
     // byte it had, and the line that needed the change is lost and told.
     void aFileThatCannotBeReplacedKeepsItsBytes()
     {
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         f.log.setCodePage(Latin1);
         const QString path = f.file("20041103.txt");
         Fixture::write(path, "[08:00:00]caf\xe9\r\n");
@@ -367,19 +366,16 @@ private Q_SLOTS:
         QCOMPARE(
             f.logs().entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("20041103.txt") });
         QCoreApplication::processEvents();
-        QCOMPARE(messages.shown.size(), size_t(1));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
     }
 
     void aLineWrittenIsNotTold()
     {
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         f.log.AppendLogLine(QStringLiteral("kept"));
         QCoreApplication::processEvents();
-        QVERIFY(messages.shown.empty());
+        QVERIFY(f.messages.shown.empty());
     }
 
     void linesAreLostUntilTheFolderIsBack()
