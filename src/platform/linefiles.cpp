@@ -98,7 +98,8 @@ void removeIfLeftByAKilledSave(const QString &path)
     ::close(fd);
 }
 
-// A file system that keeps no locks at all keeps the clearing saves from removing anything too.
+// Where the file system keeps no locks, no clearing save can take one either and none removes
+// anything: the new file is this save's.
 bool ownsNewFile(int fd, const QString &path)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
