@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/textfile.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -72,7 +74,7 @@ QByteArray linesIn(const QStringList &lines, bool utf8, const CodePage &codePage
 
 // The file so far in UTF-8 behind the mark, then the lines; it replaces the file only once it
 // is whole, so that a failure leaves the old file as it was.
-Appended rewriteAsUtf8(QFile &file, const QStringList &lines, const CodePage &codePage)
+Appended rewriteAsUtf8(QFile &file, const QString &path, const QStringList &lines, const CodePage &codePage)
 {
     if (!file.seek(0))
         return Appended::NotWritten;
@@ -81,8 +83,8 @@ Appended rewriteAsUtf8(QFile &file, const QStringList &lines, const CodePage &co
         return Appended::NotWritten;
     const QByteArray start = old.isEmpty() ? QByteArray() : lineStartAfter(old.back());
     const QByteArray bytes = Bom + codePage.decode(old).toUtf8() + start + linesIn(lines, true, codePage);
-    const QString target
-        = QFileInfo(file).isSymLink() ? QFileInfo(file).canonicalFilePath() : file.fileName();
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
     file.close();
     QSaveFile replacement(target);
     if (!replacement.open(QIODevice::WriteOnly))
@@ -98,10 +100,11 @@ Appended rewriteAsUtf8(QFile &file, const QStringList &lines, const CodePage &co
 
 Appended appendLines(const QString &path, const QStringList &lines, const CodePage &codePage)
 {
-    QFile file(path);
+    QFile file;
     // Read as well, for the file's ends; a file that may only be written is still appended to.
     constexpr auto append = QIODevice::Append | QIODevice::Unbuffered;
-    if (!file.open(QIODevice::ReadWrite | append) && !file.open(QIODevice::WriteOnly | append))
+    if (!RegularFile::open(file, path, QIODevice::ReadWrite | append)
+        && !RegularFile::open(file, path, QIODevice::WriteOnly | append))
         return Appended::NotOpened;
     // Root could open a read-only file too; its permission bits keep it as the user made it.
     if (!(file.permissions() & AnyWrite))
@@ -110,9 +113,8 @@ Appended appendLines(const QString &path, const QStringList &lines, const CodePa
     const Ends ends = endsOf(file, before);
     const bool held
         = std::all_of(lines.begin(), lines.end(), [&](const QString &l) { return codePage.holds(l); });
-    // Only a regular file is ever replaced: never a device or a pipe that a link leads to.
-    if (!ends.utf8 && !held && before > 0 && file.isReadable() && QFileInfo(file).isFile())
-        return rewriteAsUtf8(file, lines, codePage);
+    if (!ends.utf8 && !held && before > 0 && file.isReadable())
+        return rewriteAsUtf8(file, path, lines, codePage);
     // A new file whose first line the code page cannot hold starts as UTF-8 at once.
     const bool utf8 = ends.utf8 || !held;
     const QByteArray bytes = (before == 0 && utf8 ? QByteArray(Bom) : lineStartAfter(ends.last))
@@ -126,10 +128,8 @@ Appended appendLines(const QString &path, const QStringList &lines, const CodePa
 
 std::optional<QString> readAll(const QString &path, const CodePage &codePage)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)

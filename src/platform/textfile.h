@@ -19,7 +19,8 @@ bool isReadOnly(const QString &path);
 
 enum class Appended {
     Done,
-    NotOpened, // no file to write: folder missing or not writable, file read-only or a folder
+    NotOpened, // no file to write: folder missing or not writable, file read-only, or no
+               // regular file (a folder, a pipe, a device), which is never written to
     NotWritten, // opened, but the bytes did not go in (a full disk)
 };
 
