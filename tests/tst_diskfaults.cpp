@@ -118,8 +118,17 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(ini), Ini::bytes(changed));
     }
 
+    // Whether the disk is full before the line or the line itself runs it full part-way, only
+    // that line is lost: nothing of it stays to run into the next.
+    void fullDiskLosesOnlyTheLogLineThatDidNotFit_data()
+    {
+        QTest::addColumn<int>("partUnits"); // 0: written in one go
+        QTest::newRow("in one go, the disk full before") << 0;
+        QTest::newRow("in parts, the disk full after the first ones") << 8192;
+    }
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
+        QFETCH(int, partUnits);
         SmallDisk disk;
         QVERIFY(disk.mounted);
         Settings settings;
@@ -128,9 +137,16 @@ private Q_SLOTS:
         FakeClock clock;
         DailyLog log(settings, clock);
         log.AppendLogLine(QStringLiteral("first"));
-        fillUp(disk.path(QStringLiteral("filler")));
-        log.AppendLogLine(QString(8192, QLatin1Char('y')));
-        QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        if (partUnits == 0) {
+            fillUp(disk.path(QStringLiteral("filler")));
+            log.AppendLogLine(QString(8192, QLatin1Char('y')));
+            QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        } else {
+            DailyLog::LongLine inParts(log, { QString(128 * 1024, QLatin1Char('y')), clock.now() });
+            int parts = 1;
+            for (; !inParts.advance(partUnits); ++parts) { }
+            QVERIFY(parts > 16); // read through, then written until the disk was full
+        }
         log.AppendLogLine(QStringLiteral("third"));
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
     }

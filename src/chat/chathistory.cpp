@@ -139,7 +139,12 @@ void ChatHistory::takeWaiting()
             && (spent.elapsed() >= ReceiveBudgetMs || toWidget > BatchUnits
                 || (next.logging && loggedUnits + units > LogBatchUnits)))
             break;
-        if (next.logging) {
+        // A line longer than a turn's batch is logged a part a turn, first in the queue (so
+        // never behind a batch), and shown once it is logged whole.
+        const bool longLine = next.logging && units > LogBatchUnits;
+        if (longLine && !logLongLine(next))
+            break;
+        if (next.logging && !longLine) {
             toLog.append({ next.text, next.at });
             loggedUnits += units;
         }
@@ -149,6 +154,10 @@ void ChatHistory::takeWaiting()
             shown = true;
         }
         next = {};
+        if (longLine) {
+            ++taken;
+            break;
+        }
     }
     m_waiting.remove(0, taken);
     m_logOnly = std::max<qsizetype>(0, m_logOnly - taken);
@@ -157,6 +166,17 @@ void ChatHistory::takeWaiting()
         showLater();
     if (!m_waiting.isEmpty())
         takeLater();
+}
+
+// The next part of the first waiting line; true once it is logged (or lost).
+bool ChatHistory::logLongLine(const Waiting &line)
+{
+    if (!m_longLine)
+        m_longLine = std::make_unique<DailyLog::LongLine>(m_log, DailyLog::Line { line.text, line.at });
+    if (!m_longLine->advance(LogBatchUnits))
+        return false;
+    m_longLine.reset();
+    return true;
 }
 
 qsizetype ChatHistory::entrySize(const Waiting &entry)

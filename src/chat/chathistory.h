@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 class Clock;
 class CodePage;
@@ -43,7 +44,7 @@ public:
     // the end of this turn of the event loop. Never trims, but received text alone cannot grow
     // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
     // head goes by the trim's rule, down to the last SafetyTail units. Behind lines still
-    // waiting, the entry waits its turn.
+    // waiting, the entry waits its turn, as does one too long to log in one turn.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
     // before the first has arrived), trim, empty the input and focus it. A line that could
@@ -57,7 +58,8 @@ public:
     // came and with the toggles' states then; each turn of the event loop then takes lines in
     // order, for as much as ReceiveBudgetMs, BatchUnits units for the widget and
     // LogBatchUnits units for the log allow, so that no flood and nothing the operator does
-    // holds the window for long. Once more than MaxWaitingUnits wait to be shown, the history
+    // holds the window for long; a longer line is logged a part of that size a turn, and then
+    // shown. Once more than MaxWaitingUnits wait to be shown, the history
     // and all but the last SafetyTail units of them would go by the safety bound anyway: the
     // history is emptied and those lines are only logged, so that memory stays bounded.
     void receive(const QString &sText);
@@ -111,6 +113,7 @@ private:
     void takeUnlessBehind();
     void takeLater();
     void takeWaiting();
+    bool logLongLine(const Waiting &line);
 
     DailyLog m_log;
     const Clock &m_clock;
@@ -131,4 +134,6 @@ private:
     qsizetype m_logOnly = 0;
     qsizetype m_toShowUnits = 0;
     bool m_takePending = false;
+    // The first waiting line, while it is logged a part a turn.
+    std::unique_ptr<DailyLog::LongLine> m_longLine;
 };
