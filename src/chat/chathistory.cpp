@@ -68,6 +68,12 @@ void ChatHistory::Clear()
     Q_EMIT cleared();
 }
 
+void ChatHistory::takeAllWaiting()
+{
+    while (!m_waiting.isEmpty())
+        takeWaiting();
+}
+
 void ChatHistory::wait(Waiting waiting)
 {
     waiting.dateStamp = m_dateStamp;

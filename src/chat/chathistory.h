@@ -53,6 +53,10 @@ public:
     void SendInputLine(const QString &input);
     // Empties the history; lines received before it are still logged, but never shown.
     void Clear();
+    // Takes every line still waiting at once, logged and added in order as their turns would
+    // have taken them: as the program ends, so that no line received is lost. The widget
+    // follows at the end of the turn, if one comes.
+    void takeAllWaiting();
 
     // EchoLink's ChatTextReceived. Every line waits for the end of the turn, stamped when it
     // came and with the toggles' states then; each turn of the event loop then takes lines in
