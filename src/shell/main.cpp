@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/instancelock.h"
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
@@ -29,6 +30,7 @@ using SystemTone = AlsaTone;
 
 int main(int argc, char *argv[])
 {
+    Heap::returnLargeBlocks();
     CommandLine commandLine(
         QStringLiteral("Keeps an EchoLink operator from holding the transmitter too long."));
     if (const std::optional<int> status = commandLine.answer(argc, argv))
