@@ -62,6 +62,7 @@ void ChatHistory::Clear()
     m_logOnly = m_waiting.size();
     m_toShowUnits = 0;
     m_text.clear();
+    m_lineBreaks = 0;
     m_showAfresh = false;
     m_shownEnd = 0;
     m_shownHeadCut = 0;
@@ -209,13 +210,23 @@ void ChatHistory::addEntry(const Waiting &entry)
     if (text.size() > LongestLine
         || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
         // Only the line's own tail survives, so the whole is never copied.
-        showAfresh(text.sliced(keptFrom(text, SafetyTail)));
+        showAfresh(text.sliced(safetyCut(text)));
     } else {
         m_text += front;
         m_text += text;
-        if (m_text.size() > SafetyBound)
-            showAfresh(m_text.sliced(keptFrom(m_text, SafetyTail)));
+        // Neither part can end in the CR of a CR LF that the next one ends.
+        m_lineBreaks += ShownText::lineBreaks(front) + ShownText::lineBreaks(text);
+        if (m_text.size() > SafetyBound || m_lineBreaks > MostLineBreaks)
+            showAfresh(m_text.sliced(safetyCut(m_text)));
     }
+}
+
+// The trim's rule over the last SafetyTail units, or the part that holds the last
+// KeptLineBreaks line breaks where that is shorter.
+qsizetype ChatHistory::safetyCut(QStringView text)
+{
+    const qsizetype lines = text.size() - ShownText::lastLinesFrom(text, KeptLineBreaks);
+    return keptFrom(text, std::min(SafetyTail, lines));
 }
 
 // The trim's rule: what follows the first CR LF of the last tail units; without one, all of them.
@@ -234,6 +245,7 @@ void ChatHistory::cutHead(qsizetype tail)
     m_shownHeadCut += ShownText::position(m_text, shownGone);
     m_shownEnd -= shownGone;
     m_text.remove(0, cut);
+    m_lineBreaks = ShownText::lineBreaks(m_text);
 }
 
 // The widget is emptied and shown the new text whole: quicker than cutting most of a long
@@ -241,6 +253,7 @@ void ChatHistory::cutHead(qsizetype tail)
 void ChatHistory::showAfresh(const QString &text)
 {
     m_text = text;
+    m_lineBreaks = ShownText::lineBreaks(m_text);
     m_showAfresh = true;
     m_shownEnd = 0;
     m_shownHeadCut = 0;

@@ -42,8 +42,9 @@ public:
 
     // Logs the bare text first while chkLog is down, then adds the entry; the widget follows at
     // the end of this turn of the event loop. Never trims, but received text alone cannot grow
-    // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
-    // head goes by the trim's rule, down to the last SafetyTail units. Behind lines still
+    // the history past SafetyBound units or MostLineBreaks line breaks, nor bring a text of more
+    // than LongestLine: then the head goes by the trim's rule, down to the last SafetyTail units
+    // and KeptLineBreaks line breaks. Behind lines still
     // waiting, the entry waits its turn, as does one too long to log in one turn.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
@@ -77,6 +78,10 @@ public:
     // Qt lays a line out whole, about half a microsecond a unit: a longer one would hold the
     // window for more than 100 ms.
     static constexpr qsizetype LongestLine = 65'536;
+    // Each line break starts a block that the widget lays out again, a few microseconds each,
+    // whenever its width changes: more would hold a resize for 100 ms on a busy machine.
+    static constexpr qsizetype MostLineBreaks = 10'000;
+    static constexpr qsizetype KeptLineBreaks = MostLineBreaks / 2;
     static constexpr qsizetype MaxWaitingUnits = SafetyBound;
 
     // The history's exact text behind the range [from, to) that a widget shows.
@@ -106,6 +111,7 @@ private:
     };
 
     static qsizetype keptFrom(QStringView text, qsizetype tail);
+    static qsizetype safetyCut(QStringView text);
     void cutHead(qsizetype tail);
     void showAfresh(const QString &text);
     void showLater();
@@ -123,6 +129,7 @@ private:
     const Clock &m_clock;
     EchoLink *m_echo = nullptr;
     QString m_text;
+    qsizetype m_lineBreaks = 0; // in m_text
     bool m_dateStamp = false;
     bool m_timeStamp = false;
     bool m_logging = false;
