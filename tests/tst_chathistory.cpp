@@ -372,6 +372,8 @@ private Q_SLOTS:
         f.history.setLogging(true);
         const QString huge = QStringLiteral("head") + QString(3'000'000, u'x');
         f.history.AppendChatLine(huge);
+        for (int turn = 0; turn < 1000 && f.history.text().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'x'));
         QCOMPARE(f.log().size(), qsizetype(10 + huge.size() + 2)); // the log keeps it whole
         // Short of the bound, but longer than a line the pane can lay out at once.
@@ -379,6 +381,33 @@ private Q_SLOTS:
         f.history.AppendChatLine(QStringLiteral("before"));
         f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
+    }
+
+    // A line longer than the log's share of a turn is written a part a turn, behind the lines
+    // before it and ahead of those after, and shown once it is logged whole.
+    void aLongLineIsLoggedAPartATurn()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        const QString longLine = QStringLiteral("JA2AAA>") + QString(3 * ChatHistory::LogBatchUnits, u'x');
+        f.history.receive(QStringLiteral("before"));
+        f.history.receive(longLine);
+        f.history.receive(QStringLiteral("after"));
+        const QByteArray expectedLog
+            = "[09:05:07]before\r\n[09:05:07]" + longLine.toLatin1() + "\r\n[09:05:07]after\r\n";
+        qsizetype logged = 0;
+        for (int turn = 0; turn < 1000 && f.log().size() < expectedLog.size(); ++turn) {
+            QCoreApplication::processEvents();
+            const qsizetype now = f.log().size();
+            QVERIFY2(
+                now - logged <= ChatHistory::LogBatchUnits + 64, qPrintable(QString::number(now - logged)));
+            // Not shown before its last part is in the log.
+            QCOMPARE(f.history.text().contains(u'x'), now >= expectedLog.size() - 17);
+            logged = now;
+        }
+        QVERIFY(f.log() == expectedLog);
+        QCoreApplication::processEvents();
+        QVERIFY(f.history.text().endsWith(Sep + "after"));
     }
 
     // More waiting than the history could keep: the history shows only the newest of them,

@@ -240,6 +240,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
     }
 
+    // A line too long to write at once, written in parts (here of two units, so that a part
+    // would end between the halves of 😀 and 𠮷), leaves the file byte for byte as the whole
+    // line would have.
+    void aLineWrittenInPartsEndsTheSame_data() { noCharacterIsLostOnAnyCodePage_data(); }
+    void aLineWrittenInPartsEndsTheSame()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, after);
+        Fixture f;
+        f.log.setCodePage(Latin1);
+        const QString path = f.file("20041103.txt");
+        if (!before.isEmpty())
+            Fixture::write(path, before);
+        for (const QString &line : lines) {
+            DailyLog::LongLine inParts(f.log, { line, f.clock.now() });
+            int parts = 1;
+            for (; !inParts.advance(2); ++parts)
+                QVERIFY(parts < 2 * line.size() + 2);
+            QVERIFY(parts > line.size() / 2);
+        }
+        QCOMPARE(Fixture::read(path), after);
+    }
+
     // Lines in a row are written in one opening, each in its own day's file with its own stamp.
     void aBatchKeepsEachLinesStampAndDay()
     {

@@ -120,9 +120,18 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(ini), Ini::bytes(changed));
     }
 
-    // The lost line is told once, as a failed write of the file it names.
+    // Whether the disk is full before the line or the line itself runs it full part-way, only
+    // that line is lost: nothing of it stays to run into the next. The loss is told once, as a
+    // failed write of the file it names.
+    void fullDiskLosesOnlyTheLogLineThatDidNotFit_data()
+    {
+        QTest::addColumn<int>("partUnits"); // 0: written in one go
+        QTest::newRow("in one go, the disk full before") << 0;
+        QTest::newRow("in parts, the disk full after the first ones") << 8192;
+    }
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
+        QFETCH(int, partUnits);
         SmallDisk disk;
         QVERIFY(disk.mounted);
         Settings settings;
@@ -134,12 +143,19 @@ private Q_SLOTS:
         Notices notices(messages);
         log.setNotices(notices);
         log.AppendLogLine(QStringLiteral("first"));
-        fillUp(disk.path(QStringLiteral("filler")));
-        log.AppendLogLine(QString(8192, QLatin1Char('y')));
-        log.AppendLogLine(QString(8192, QLatin1Char('z')));
-        QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
-        log.AppendLogLine(QStringLiteral("fourth"));
-        QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]fourth\r\n"));
+        if (partUnits == 0) {
+            fillUp(disk.path(QStringLiteral("filler")));
+            log.AppendLogLine(QString(8192, QLatin1Char('y')));
+            log.AppendLogLine(QString(8192, QLatin1Char('z')));
+            QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        } else {
+            DailyLog::LongLine inParts(log, { QString(128 * 1024, QLatin1Char('y')), clock.now() });
+            int parts = 1;
+            for (; !inParts.advance(partUnits); ++parts) { }
+            QVERIFY(parts > 16); // read through, then written until the disk was full
+        }
+        log.AppendLogLine(QStringLiteral("third"));
+        QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
         QCoreApplication::processEvents();
         QCOMPARE(messages.shown.size(), size_t(1));
         QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + log.todayPath());

@@ -68,10 +68,17 @@ void ChatHistory::Clear()
     m_logOnly = m_waiting.size();
     m_toShowUnits = 0;
     m_text.clear();
+    m_lineBreaks = 0;
     m_showAfresh = false;
     m_shownEnd = 0;
     m_shownHeadCut = 0;
     Q_EMIT cleared();
+}
+
+void ChatHistory::takeAllWaiting()
+{
+    while (!m_waiting.isEmpty())
+        takeWaiting();
 }
 
 void ChatHistory::wait(Waiting waiting)
@@ -144,7 +151,12 @@ void ChatHistory::takeWaiting()
             && (m_elapsedMs() - start >= ReceiveBudgetMs || toWidget > BatchUnits
                 || (next.logging && loggedUnits + units > LogBatchUnits)))
             break;
-        if (next.logging) {
+        // A line longer than a turn's batch is logged a part a turn, first in the queue (so
+        // never behind a batch), and shown once it is logged whole.
+        const bool longLine = next.logging && units > LogBatchUnits;
+        if (longLine && !logLongLine(next))
+            break;
+        if (next.logging && !longLine) {
             toLog.append({ next.text, next.at });
             loggedUnits += units;
         }
@@ -154,6 +166,10 @@ void ChatHistory::takeWaiting()
             shown = true;
         }
         next = {};
+        if (longLine) {
+            ++taken;
+            break;
+        }
     }
     m_waiting.remove(0, taken);
     m_logOnly = std::max<qsizetype>(0, m_logOnly - taken);
@@ -162,6 +178,17 @@ void ChatHistory::takeWaiting()
         showLater();
     if (!m_waiting.isEmpty())
         takeLater();
+}
+
+// The next part of the first waiting line; true once it is logged (or lost).
+bool ChatHistory::logLongLine(const Waiting &line)
+{
+    if (!m_longLine)
+        m_longLine = std::make_unique<DailyLog::LongLine>(m_log, DailyLog::Line { line.text, line.at });
+    if (!m_longLine->advance(LogBatchUnits))
+        return false;
+    m_longLine.reset();
+    return true;
 }
 
 qsizetype ChatHistory::entrySize(const Waiting &entry)
@@ -188,13 +215,23 @@ void ChatHistory::addEntry(const Waiting &entry)
     if (text.size() > LongestLine
         || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
         // Only the line's own tail survives, so the whole is never copied.
-        showAfresh(text.sliced(keptFrom(text, SafetyTail)));
+        showAfresh(text.sliced(safetyCut(text)));
     } else {
         m_text += front;
         m_text += text;
-        if (m_text.size() > SafetyBound)
-            showAfresh(m_text.sliced(keptFrom(m_text, SafetyTail)));
+        // Neither part can end in the CR of a CR LF that the next one ends.
+        m_lineBreaks += ShownText::lineBreaks(front) + ShownText::lineBreaks(text);
+        if (m_text.size() > SafetyBound || m_lineBreaks > MostLineBreaks)
+            showAfresh(m_text.sliced(safetyCut(m_text)));
     }
+}
+
+// The trim's rule over the last SafetyTail units, or the part that holds the last
+// KeptLineBreaks line breaks where that is shorter.
+qsizetype ChatHistory::safetyCut(QStringView text)
+{
+    const qsizetype lines = text.size() - ShownText::lastLinesFrom(text, KeptLineBreaks);
+    return keptFrom(text, std::min(SafetyTail, lines));
 }
 
 // The trim's rule: what follows the first CR LF of the last tail units; without one, all of them.
@@ -213,6 +250,7 @@ void ChatHistory::cutHead(qsizetype tail)
     m_shownHeadCut += ShownText::position(m_text, shownGone);
     m_shownEnd -= shownGone;
     m_text.remove(0, cut);
+    m_lineBreaks = ShownText::lineBreaks(m_text);
 }
 
 // The widget is emptied and shown the new text whole: quicker than cutting most of a long
@@ -220,6 +258,7 @@ void ChatHistory::cutHead(qsizetype tail)
 void ChatHistory::showAfresh(const QString &text)
 {
     m_text = text;
+    m_lineBreaks = ShownText::lineBreaks(m_text);
     m_showAfresh = true;
     m_shownEnd = 0;
     m_shownHeadCut = 0;

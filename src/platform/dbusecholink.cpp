@@ -218,6 +218,15 @@ void DBusEchoLink::onSignal(const QDBusMessage &signal)
     }
 }
 
+// EchoLink answers in turn: once it has answered this call, everything it raised before has
+// come in and waits on this thread.
+void DBusEchoLink::takeEventsSent(QDeadlineTimer wait)
+{
+    if (peerPresent())
+        callWithin(m_connection, appCall(QStringLiteral("LocalStation")), wait);
+    EchoLink::takeEventsSent(wait);
+}
+
 void DBusEchoLink::requestCallsign()
 {
     if (m_callsignPending || !reachable())

@@ -55,6 +55,7 @@ public:
     bool BusyFlagA(bool value) override;
     bool BusyFlagB(bool value) override;
     bool eventsSubscribed() const override { return m_subscribed; }
+    void takeEventsSent(QDeadlineTimer wait) override;
 
 private Q_SLOTS:
     void onSignal(const QDBusMessage &signal);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -24,6 +25,11 @@ public:
     virtual bool SendChatText(const QString &text) = 0;
     virtual bool BusyFlagA(bool value) = 0;
     virtual bool BusyFlagB(bool value) = 0;
+
+    // Delivers now, in order, the events EchoLink raised before this call that are still on
+    // their way, waiting for those not yet in until wait expires: as the program ends, so
+    // that it logs every line EchoLink sent before.
+    virtual void takeEventsSent(QDeadlineTimer wait);
 
     // Whether EchoLink's events (TX, RX, chat, Closing) reach the program. An object whose
     // events could not be subscribed still takes the operations.

@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/instancelock.h"
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
@@ -30,6 +31,7 @@ using SystemTone = AlsaTone;
 
 int main(int argc, char *argv[])
 {
+    Heap::returnLargeBlocks();
     CommandLine commandLine(
         QStringLiteral("Keeps an EchoLink operator from holding the transmitter too long."));
     if (const std::optional<int> status = commandLine.answer(argc, argv))
@@ -64,6 +66,7 @@ int main(int argc, char *argv[])
     if (outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped)
         return 0;
     QuitSignals::install(&window, [&window] { window.close(); }); // as the close box, once started
+    QuitSignals::onDisplayLost(&window, [&program] { program.startup().TearDown(); });
     window.show();
     return app.exec();
 }
