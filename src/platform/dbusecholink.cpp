@@ -222,7 +222,7 @@ void DBusEchoLink::onSignal(const QDBusMessage &signal)
 // come in and waits on this thread.
 void DBusEchoLink::takeEventsSent(QDeadlineTimer wait)
 {
-    if (peerPresent())
+    if (reachable())
         callWithin(m_connection, appCall(QStringLiteral("LocalStation")), wait);
     EchoLink::takeEventsSent(wait);
 }
