@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program, attached to station-sim on a private bus, ended from outside: by the
-// system (a desktop logout sends SIGTERM), by EchoLink's Closing, and by its display going
-// away first (the X server or the Wayland compositor killed under it). Each way it saves
+// system (a desktop logout sends SIGTERM) and by EchoLink's Closing. Each way it saves
 // kvt.ini, and every chat line EchoLink raised before is in the log, however many still
 // waited their turn.
 #include "privateopt.h"
@@ -151,65 +150,6 @@ bool loggedInOrder(const QStringList &logged, int lines, int length)
     return true;
 }
 
-// A display server of the test's own, ended when the test asks or with the object.
-class DisplayServer
-{
-public:
-    DisplayServer(bool wayland, const QString &runtimeFolder)
-    {
-        if (!wayland) {
-            // It prints its display's number once it takes connections.
-            m_process.start(QStringLiteral("Xvfb"),
-                { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp",
-                    "-noreset" });
-            if (m_process.waitForReadyRead(WaitMs))
-                m_client.insert(QStringLiteral("DISPLAY"),
-                    QLatin1Char(':') + QString::fromLatin1(m_process.readAllStandardOutput().trimmed()));
-            m_client.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            return;
-        }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        const QString socket = QStringLiteral("kovanti-loss");
-        m_process.start(QStringLiteral("weston"),
-            { "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0" });
-        if (!waitUntil([&] { return QFileInfo::exists(runtimeFolder + QLatin1Char('/') + socket); }))
-            return;
-        // A full path, as the program has a runtime folder of its own.
-        m_client.insert(QStringLiteral("WAYLAND_DISPLAY"), runtimeFolder + QLatin1Char('/') + socket);
-        m_client.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    }
-    ~DisplayServer() { end(); }
-    // What a client needs to reach it.
-    const QProcessEnvironment &client() const { return m_client; }
-    bool running() const { return m_process.state() == QProcess::Running && !m_client.isEmpty(); }
-    void end()
-    {
-        m_process.kill();
-        m_process.waitForFinished();
-    }
-
-private:
-    QProcess m_process;
-    QProcessEnvironment m_client;
-};
-
-// xdotool on the display given; true when it went through.
-bool xdotool(const QProcessEnvironment &display, const QStringList &arguments, QString *out = nullptr)
-{
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(display);
-    tool.setProcessEnvironment(environment);
-    tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(WaitMs) || tool.exitCode() != 0)
-        return false;
-    if (out)
-        *out = QString::fromUtf8(tool.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
-    return true;
-}
 } // namespace
 
 class QuitSignalsTest : public QObject
@@ -258,47 +198,6 @@ private Q_SLOTS:
         QVERIFY2(program.endedWith(0), "the program did not end as its close box ends it");
         QCOMPARE(Ini::read(program.kvtIni()), Ini::bytes(program.lines));
         QVERIFY(loggedInOrder(program.logged(), lines, length));
-    }
-
-    // A display that goes away first ends the program as a session end does: kvt.ini takes the
-    // toggles and the place the operator gave (where the window system tells the place), and
-    // the lines still waiting are logged. The platform plugin's own exit status stays.
-    void displayLostSavesAndLogs_data()
-    {
-        QTest::addColumn<bool>("wayland");
-        QTest::newRow("X server killed") << false;
-        QTest::newRow("Wayland compositor killed") << true;
-    }
-    void displayLostSavesAndLogs()
-    {
-        QFETCH(bool, wayland);
-        QTemporaryDir runtime;
-        DisplayServer display(wayland, runtime.path());
-        QVERIFY2(display.running(), "no display server of our own");
-        RunningProgram program(display.client());
-        QVERIFY(program.started());
-        QStringList saved = program.lines;
-        if (!wayland) {
-            QString window;
-            QVERIFY(xdotool(
-                display.client(), { "search", "--sync", "--onlyvisible", "--name", "^KVT Ver" }, &window));
-            QVERIFY(xdotool(display.client(), { "windowfocus", "--sync", window }));
-            // From StartBtn, which has the focus at first, to chkTime, which goes down.
-            QStringList keys(6, QStringLiteral("Tab"));
-            keys << QStringLiteral("space");
-            for (const QString &key : keys)
-                QVERIFY(xdotool(display.client(), { "key", "--delay", "100", key }));
-            QVERIFY(xdotool(display.client(), { "windowmove", "--sync", window, "300", "200" }));
-            saved[7] = QStringLiteral("DispTime=1");
-            saved[9] = QStringLiteral("Position= 4500, 3000, 6000, 8010");
-        }
-        constexpr int Lines = 1000;
-        constexpr int Length = 30'000;
-        QVERIFY(raiseChat(Lines, Length));
-        display.end();
-        QVERIFY2(program.endedWith(1), "the program did not end when its display went away");
-        QCOMPARE(Ini::read(program.kvtIni()), Ini::bytes(saved));
-        QVERIFY(loggedInOrder(program.logged(), Lines, Length));
     }
 };
 

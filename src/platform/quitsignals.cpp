@@ -1,60 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/quitsignals.h"
 
-#include <QMetaObject>
-#include <QObject>
-#include <QSemaphore>
-#include <QString>
-#include <QThread>
 #include <QtGlobal>
-
-#include <mutex>
-
-namespace
-{
-QtMessageHandler g_previousHandler = nullptr;
-QObject *g_sessionContext = nullptr;
-std::function<void()> g_endSession;
-std::once_flag g_sessionEnded;
-QSemaphore g_endDone;
-// How long the thread that found the break holds the plugin's end back for the session end.
-constexpr int EndSessionWaitMs = 10000;
-
-// What Qt 6's platform plugins say just before they end the process: xcb on the thread of the
-// event loop (then exit(1)), Wayland on whichever thread found the break (then _exit(1)).
-bool tellsDisplayLost(const QString &message)
-{
-    return message.startsWith(QLatin1String("The X11 connection broke"))
-        || message.startsWith(QLatin1String("The Wayland connection broke"))
-        || message.startsWith(QLatin1String("The Wayland connection experienced a fatal error"));
-}
-
-void endSessionOnce()
-{
-    std::call_once(g_sessionEnded, [] { g_endSession(); });
-    g_endDone.release();
-}
-
-void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_previousHandler(type, context, message);
-    if (!tellsDisplayLost(message))
-        return;
-    if (QThread::currentThread() == g_sessionContext->thread()) {
-        endSessionOnce();
-        return;
-    }
-    QMetaObject::invokeMethod(g_sessionContext, &endSessionOnce, Qt::QueuedConnection);
-    g_endDone.tryAcquire(1, EndSessionWaitMs);
-}
-} // namespace
-
-void QuitSignals::onDisplayLost(QObject *context, std::function<void()> endSession)
-{
-    g_sessionContext = context;
-    g_endSession = std::move(endSession);
-    g_previousHandler = qInstallMessageHandler(onMessage);
-}
 
 #if defined(Q_OS_WIN)
 

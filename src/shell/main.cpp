@@ -66,7 +66,6 @@ int main(int argc, char *argv[])
     if (outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped)
         return 0;
     QuitSignals::install(&window, [&window] { window.close(); }); // as the close box, once started
-    QuitSignals::onDisplayLost(&window, [&program] { program.startup().TearDown(); });
     window.show();
     return app.exec();
 }
