@@ -366,9 +366,11 @@ private Q_SLOTS:
         };
 
         runManualMode(folder, 0, [&](const QString &window) {
-            QVERIFY(typeInto(window, { QStringLiteral("space") })); // StartBtn has the focus
+            // Timed from before the key, so that however long the key takes to arrive the beeps
+            // cannot seem early: the first second counted ends within one second of the key.
             QElapsedTimer started;
             started.start();
+            QVERIFY(typeInto(window, { QStringLiteral("space") })); // StartBtn has the focus
             QList<qint64> heardAt;
             while (heardAt.size() < 3 && started.elapsed() < 100000) {
                 QTest::qWait(200);
@@ -379,7 +381,7 @@ private Q_SLOTS:
             // Never early; late only by seconds a loaded machine lets pass without a tick.
             const qint64 expected[] = { 31000, 61000, 76000 };
             for (int i = 0; i < 3; ++i)
-                QVERIFY2(heardAt[i] > expected[i] - 1500 && heardAt[i] < expected[i] + 10000,
+                QVERIFY2(heardAt[i] > expected[i] - 1000 && heardAt[i] < expected[i] + 10000,
                     qPrintable(QString::number(heardAt[i])));
         });
         QFile file(log);
