@@ -81,7 +81,11 @@ void LogTextBox::appendPiece(const QString &piece)
     end.movePosition(QTextCursor::End);
     const QTextBlock last = end.block();
     m_appending = true;
+    // In an edit block, the cursor does not lay out the line it ends on, which would leave a
+    // layout behind for every piece.
+    end.beginEditBlock();
     end.insertText(piece);
+    end.endEditBlock();
     m_appending = false;
     markBreaks(last, piece);
     // The box's own cursor stood at the end of the empty text, and the first piece took it along.
