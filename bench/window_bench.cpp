@@ -9,314 +9,23 @@
 // DISPLAY and DBUS_SESSION_BUS_ADDRESS come from the caller (xvfb-run, dbus-run-session), and
 // the bus must be able to start the station simulator. BENCH_CPU_SECONDS shortens the two CPU
 // windows (60 s each by default).
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
+#include "xsession.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <poll.h>
-#include <set>
-#include <signal.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
+using namespace XSession;
 
 namespace
 {
 constexpr int StartupRounds = 15;
-constexpr auto PaintTimeout = 15s;
 // Lets the allocations that follow the first paint land before the peak is read.
 constexpr auto SettleAfterPaint = 300ms;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-double msBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
-
-// The program under test: where it lies and how its main window's title begins.
-struct Program {
-    fs::path executable;
-    std::string titlePrefix;
-    std::string settings; // kvt.ini beside the executable, rewritten before each launch; empty: none
-};
-
-std::string settingsText(const fs::path &folder, const std::string &timer)
-{
-    const std::vector<std::string> lines = { "Timer=" + timer, "FontSize=9", "Stanby=5", "SyncTx=1",
-        "SyncRx=1", "Alarm=1", "DispDate=0", "DispTime=1", "LogFile=0", "Position= 100, 100, 5640, 8460",
-        "KVTDir=" + folder.string() + "/", "Timer01=00:00:00,00:00:00,0", "Timer02=00:00:00,00:00:00,0" };
-    std::string text;
-    for (const std::string &line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-void writeFile(const fs::path &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-// A launched program. Its output goes to a log file in the scratch folder, out of the figures.
-class Child
-{
-public:
-    Child(const Program &program, const fs::path &log)
-    {
-        if (!program.settings.empty())
-            writeFile(program.executable.parent_path() / "kvt.ini", program.settings);
-        launched = Clock::now();
-        m_pid = fork();
-        if (m_pid == 0) {
-            if (std::FILE *out = std::freopen(log.c_str(), "a", stdout))
-                dup2(fileno(out), STDERR_FILENO);
-            const std::string exe = program.executable.string();
-            execl(exe.c_str(), exe.c_str(), static_cast<char *>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Child() { stop(); }
-    Child(const Child &) = delete;
-    Child &operator=(const Child &) = delete;
-
-    pid_t pid() const { return m_pid; }
-
-    bool running()
-    {
-        if (m_pid <= 0)
-            return false;
-        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
-            m_pid = -m_pid;
-            return false;
-        }
-        return true;
-    }
-
-    std::string status() const
-    {
-        if (m_pid > 0)
-            return "still running";
-        if (WIFEXITED(m_status))
-            return "exited with " + std::to_string(WEXITSTATUS(m_status));
-        return "ended by signal " + std::to_string(WTERMSIG(m_status));
-    }
-
-    void stop()
-    {
-        if (!running())
-            return;
-        kill(m_pid, SIGTERM);
-        for (int i = 0; i < 200 && running(); ++i)
-            std::this_thread::sleep_for(10ms);
-        if (running()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &m_status, 0);
-            m_pid = -m_pid;
-        }
-    }
-
-    Clock::time_point launched;
-
-private:
-    pid_t m_pid = 0;
-    int m_status = 0;
-};
-
-std::optional<std::string> procField(pid_t pid, const std::string &file, const std::string &key)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind(key, 0) == 0)
-            return line.substr(key.size());
-    }
-    return std::nullopt;
-}
-
-// Peak resident memory so far, in MiB.
-std::optional<double> peakResidentMiB(pid_t pid)
-{
-    const auto kib = procField(pid, "status", "VmHWM:");
-    if (!kib)
-        return std::nullopt;
-    return std::stod(*kib) / 1024.0;
-}
-
-// User plus system time of the whole process, in ms (the kernel counts it in clock ticks).
-std::optional<double> cpuMs(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t afterName = stat.rfind(')');
-    if (afterName == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(afterName + 1));
-    std::vector<std::string> f { std::istream_iterator<std::string>(fields), {} };
-    // Field 3 (state) is f[0]; utime and stime are fields 14 and 15.
-    if (f.size() < 13)
-        return std::nullopt;
-    const double ticks = std::stod(f[11]) + std::stod(f[12]);
-    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// The same time read from the process's CPU clock, which counts in nanoseconds.
-std::optional<double> cpuClockMs(pid_t pid)
-{
-    clockid_t clock;
-    timespec t;
-    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &t) != 0)
-        return std::nullopt;
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// Watches the X server for top-level windows and the first drawing into them.
-class PaintWatch
-{
-public:
-    PaintWatch()
-    {
-        m_connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_connection))
-            return;
-        const xcb_query_extension_reply_t *damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!damage || !damage->present)
-            return;
-        m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
-        // Without a window manager every top-level window is a child of the root.
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
-        m_netWmName = atom("_NET_WM_NAME");
-        m_netWmPid = atom("_NET_WM_PID");
-        m_ready = true;
-    }
-    ~PaintWatch() { xcb_disconnect(m_connection); }
-    PaintWatch(const PaintWatch &) = delete;
-    PaintWatch &operator=(const PaintWatch &) = delete;
-
-    bool ready() const { return m_ready; }
-
-    // The moment of the first drawing into a mapped window of the child whose title begins with
-    // the prefix; nothing when the child ends or the time runs out. `seen` collects the titles
-    // of the child's other windows drawn meanwhile, for the report when nothing matched.
-    std::optional<Clock::time_point> firstPaint(
-        Child &child, const std::string &titlePrefix, std::string &seen)
-    {
-        const auto deadline = Clock::now() + PaintTimeout;
-        while (Clock::now() < deadline && child.running()) {
-            while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
-                const auto painted = handle(event, child.pid(), titlePrefix, seen);
-                free(event);
-                if (painted)
-                    return painted;
-            }
-            if (xcb_connection_has_error(m_connection))
-                return std::nullopt;
-            xcb_flush(m_connection);
-            pollfd fd { xcb_get_file_descriptor(m_connection), POLLIN, 0 };
-            poll(&fd, 1, 10);
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::optional<Clock::time_point> handle(
-        xcb_generic_event_t *event, pid_t pid, const std::string &titlePrefix, std::string &seen)
-    {
-        const auto now = Clock::now();
-        const uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_CREATE_NOTIFY) {
-            // Watched from creation, before the window can be mapped and drawn.
-            const auto *created = reinterpret_cast<xcb_create_notify_event_t *>(event);
-            const xcb_damage_damage_t damage = xcb_generate_id(m_connection);
-            xcb_damage_create(m_connection, damage, created->window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-        } else if (type == XCB_MAP_NOTIFY) {
-            m_mapped.insert(reinterpret_cast<xcb_map_notify_event_t *>(event)->window);
-        } else if (type == XCB_UNMAP_NOTIFY) {
-            m_mapped.erase(reinterpret_cast<xcb_unmap_notify_event_t *>(event)->window);
-        } else if (type == XCB_DESTROY_NOTIFY) {
-            // The server drops a window's damage object with the window.
-            m_mapped.erase(reinterpret_cast<xcb_destroy_notify_event_t *>(event)->window);
-        } else if (type == m_damageNotify) {
-            const auto *damaged = reinterpret_cast<xcb_damage_notify_event_t *>(event);
-            xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
-            const xcb_window_t window = damaged->drawable;
-            if (m_mapped.count(window) && windowPid(window) == uint32_t(pid)) {
-                const std::string title = windowTitle(window);
-                if (title.rfind(titlePrefix, 0) == 0)
-                    return now;
-                if (seen.find("'" + title + "'") == std::string::npos)
-                    seen += " '" + title + "'";
-            }
-        }
-        return std::nullopt;
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    }
-
-    std::string property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
-    {
-        xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 256), nullptr);
-        std::string value;
-        if (reply) {
-            value.assign(static_cast<const char *>(xcb_get_property_value(reply)),
-                size_t(xcb_get_property_value_length(reply)));
-            free(reply);
-        }
-        return value;
-    }
-
-    uint32_t windowPid(xcb_window_t window)
-    {
-        const std::string value = property(window, m_netWmPid, XCB_ATOM_CARDINAL);
-        uint32_t pid = 0;
-        if (value.size() == sizeof pid)
-            std::memcpy(&pid, value.data(), sizeof pid);
-        return pid;
-    }
-
-    std::string windowTitle(xcb_window_t window)
-    {
-        std::string title = property(window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY);
-        return title.empty() ? property(window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY) : title;
-    }
-
-    xcb_connection_t *m_connection = nullptr;
-    uint8_t m_damageNotify = 0;
-    xcb_atom_t m_netWmName = XCB_ATOM_NONE;
-    xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
-    bool m_ready = false;
-    std::set<xcb_window_t> m_mapped;
-};
 
 struct Startup {
     double ms;
@@ -335,7 +44,7 @@ public:
     // Launch to first paint, then the peak memory once start-up has settled.
     std::optional<Startup> startup(const Program &program)
     {
-        clearLock();
+        clearInstanceLock();
         Child child(program, log(program));
         const auto painted = waitForWindow(child, program);
         if (!painted)
@@ -350,17 +59,17 @@ public:
     // CPU over one window of the given length, idle and then while counting down.
     void cpu(const Program &program, std::chrono::seconds window)
     {
-        clearLock();
+        clearInstanceLock();
         Child child(program, log(program));
         if (!waitForWindow(child, program))
             return;
         std::this_thread::sleep_for(2s);
         const auto idle = cpuOver(child, window);
-        if (!control("RaiseTX boolean:true"))
+        if (!simulatorControl("RaiseTX boolean:true"))
             std::printf(
                 "# cpu: the simulator did not take RaiseTX; the counting figure is not a countdown\n");
         const auto counting = cpuOver(child, window);
-        control("RaiseTX boolean:false");
+        simulatorControl("RaiseTX boolean:false");
         const double perMinute = 60.0 / double(window.count());
         if (counting)
             print("cpu_ms_per_min_counting", counting->first * perMinute, "ms", counting->second * perMinute);
@@ -368,34 +77,11 @@ public:
             print("cpu_ms_per_min_idle", idle->first * perMinute, "ms", idle->second * perMinute);
     }
 
-    // Asks the simulator through its control interface; the bus starts it when it is not running.
-    static bool control(const std::string &call)
-    {
-        const std::string command = "dbus-send --session --print-reply --dest=EchoLink.EchoLinkApp /Control "
-                                    "Kovanti.StationSim.Control."
-            + call + " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-
 private:
     std::optional<Clock::time_point> waitForWindow(Child &child, const Program &program)
     {
-        std::string seen;
-        const auto painted = m_watch.firstPaint(child, program.titlePrefix, seen);
-        if (!painted) {
-            std::printf("# %s: no window titled '%s...' painted within %lld s (%s; windows drawn:%s)\n",
-                program.executable.filename().c_str(), program.titlePrefix.c_str(),
-                static_cast<long long>(std::chrono::seconds(PaintTimeout).count()), child.status().c_str(),
-                seen.empty() ? " none" : seen.c_str());
-        }
-        return painted;
-    }
-
-    // A stale lock of the previous run would be taken over, but a real start finds none.
-    void clearLock() const
-    {
-        if (const char *runtime = std::getenv("XDG_RUNTIME_DIR"))
-            fs::remove(fs::path(runtime) / "kovanti.lock");
+        const auto painted = m_watch.firstPaint(child, program.titlePrefix);
+        return painted ? std::optional(painted->at) : std::nullopt;
     }
 
     // CPU ms from the kernel's counters and from the process's clock.
@@ -427,15 +113,6 @@ private:
     fs::path m_scratch;
 };
 
-// A private copy of an executable, so its kvt.ini and Logs/ land in the scratch folder.
-fs::path copyInto(const fs::path &executable, const fs::path &folder)
-{
-    fs::create_directories(folder);
-    const fs::path copy = folder / executable.filename();
-    fs::copy_file(executable, copy, fs::copy_options::overwrite_existing);
-    return copy;
-}
-
 double column(const std::vector<Startup> &runs, double Startup::*field)
 {
     std::vector<double> values;
@@ -443,31 +120,6 @@ double column(const std::vector<Startup> &runs, double Startup::*field)
         values.push_back(run.*field);
     return median(values);
 }
-
-// A private folder in /dev/shm (memory) for the length of the run; the fallback where there
-// is none.
-class RuntimeFolder
-{
-public:
-    explicit RuntimeFolder(const fs::path &fallback)
-    {
-        char memory[] = "/dev/shm/kovanti-bench-run.XXXXXX";
-        if (mkdtemp(memory)) {
-            m_path = memory;
-        } else {
-            m_path = fallback;
-            fs::create_directories(m_path);
-        }
-        fs::permissions(m_path, fs::perms::owner_all);
-    }
-    ~RuntimeFolder() { fs::remove_all(m_path); }
-    RuntimeFolder(const RuntimeFolder &) = delete;
-    RuntimeFolder &operator=(const RuntimeFolder &) = delete;
-    const fs::path &path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 void printStartup(
     const std::vector<Startup> &kovanti, const std::vector<Startup> &bare, const std::vector<Startup> &floor)
@@ -513,7 +165,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     // EchoLink is already running when the program starts: its own start is not ours to count.
-    if (!Bench::control("Received"))
+    if (!simulatorControl("Received"))
         std::printf("# window: the station simulator did not start on this bus\n");
 
     Bench bench(watch, scratch);
