@@ -255,15 +255,19 @@ std::optional<Opened> openViewer(
 }
 
 // Closes the viewer as its close button does, asking again once should it stay.
-bool closeViewer(PaintWatch &watch, Child &kovanti, xcb_window_t viewer)
+// The main window's longest answer meanwhile; nothing when the viewer stays.
+std::optional<double> closeViewer(PaintWatch &watch, Pinger &pinger, Child &kovanti, xcb_window_t viewer)
 {
+    const auto asked = Clock::now();
     closeWindow(viewer);
     if (!watch.waitUntilUnmapped(viewer)) {
         closeWindow(viewer);
         if (!watch.waitUntilUnmapped(viewer))
-            return false;
+            return std::nullopt;
     }
-    return settled(kovanti, LoadTimeout).has_value();
+    if (!settled(kovanti, LoadTimeout))
+        return std::nullopt;
+    return pinger.longestMs(asked, Clock::now());
 }
 
 struct Held {
@@ -334,7 +338,7 @@ int main(int argc, char *argv[])
                     "the viewer's figures skipped\n");
         return 0;
     }
-    if (!closeViewer(watch, child, empty->viewer)) {
+    if (!closeViewer(watch, pinger, child, empty->viewer)) {
         std::printf("# viewer: the viewer did not close; the viewer's figures skipped\n");
         return 0;
     }
@@ -351,13 +355,15 @@ int main(int argc, char *argv[])
             std::printf("# viewer: the %s log did not load; the rest skipped\n", size.name);
             return 0;
         }
-        if (!closeViewer(watch, child, opened->viewer)) {
+        const auto closeHold = closeViewer(watch, pinger, child, opened->viewer);
+        if (!closeHold) {
             std::printf("# viewer: the viewer did not close; the rest skipped\n");
             return 0;
         }
         const auto afterClose = residentMiB(child.pid());
         std::printf("viewer_hold_ms_%s: %.0f ms\n", size.name, opened->holdMs);
         std::printf("viewer_fill_s_%s: %.1f s\n", size.name, opened->fillSeconds);
+        std::printf("viewer_close_hold_ms_%s: %.0f ms\n", size.name, *closeHold);
         const auto floorFull = floorHolding(floor, watch, scratch, { log.string() });
         if (!floorEmpty || !floorFull)
             continue;

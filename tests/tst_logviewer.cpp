@@ -258,6 +258,32 @@ private Q_SLOTS:
         QCOMPARE(f.copyAll(), text);
     }
 
+    // Wrapping at word boundaries takes time quadratic in a run without a blank: a file with
+    // a long one wraps anywhere, wherever the run starts and however the pieces cut it.
+    void aLongRunWrapsAnywhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QTextOption::WrapMode>("mode");
+        QTest::newRow("short lines") << QByteArray("a few words\r\n").repeated(int(3 * Piece / 13))
+                                     << QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTest::newRow("a long run first") << QByteArray(5000, 'x') + "\r\nshort\r\n"
+                                          << QTextOption::WrapAnywhere;
+        const QByteArray words = QByteArray("word ").repeated(int(Piece / 5)).left(Piece - 2100);
+        QTest::newRow("a long run across two pieces") << words + QByteArray(4200, 'b') + "\r\n"
+                                                      << QTextOption::WrapAnywhere;
+    }
+    void aLongRunWrapsAnywhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QTextOption::WrapMode, mode);
+        Fixture f;
+        Fixture::write(f.today(), bytes);
+        f.open();
+        f.waitUntilLoaded();
+        QCOMPARE(f.viewer.Text1->wordWrapMode(), mode);
+        QCOMPARE(f.shown(), shownOf(QString::fromLatin1(bytes)));
+    }
+
     // Between slices the main window's events run, the file is closed, and the viewer shows
     // that it is still loading; at the end it shows the whole file and takes typing again.
     void aBigFileFillsBetweenTurnsOfTheEventLoop()

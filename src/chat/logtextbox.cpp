@@ -59,10 +59,10 @@ LogTextBox::LogTextBox(QWidget *parent)
     connect(document(), &QTextDocument::contentsChange, this, &LogTextBox::followEdit);
 }
 
-void LogTextBox::beginFilling()
+void LogTextBox::beginFilling(bool wrapAnywhere)
 {
     clear();
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_run = 0;
     document()->setUndoRedoEnabled(false);
     setReadOnly(true);
@@ -72,11 +72,14 @@ void LogTextBox::beginFilling()
     viewport()->setCursor(Qt::BusyCursor);
 }
 
-void LogTextBox::appendPiece(const QString &piece)
+bool LogTextBox::appendPiece(const QString &piece)
 {
-    if (needsWrapAnywhere(piece, m_run))
-        setWordWrapMode(QTextOption::WrapAnywhere);
     const bool first = document()->isEmpty();
+    if (wordWrapMode() != QTextOption::WrapAnywhere && needsWrapAnywhere(piece, m_run)) {
+        if (!first)
+            return false;
+        setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     const QTextBlock last = end.block();
@@ -91,6 +94,7 @@ void LogTextBox::appendPiece(const QString &piece)
     // The box's own cursor stood at the end of the empty text, and the first piece took it along.
     if (first)
         moveCursor(QTextCursor::Start);
+    return true;
 }
 
 void LogTextBox::endFilling()

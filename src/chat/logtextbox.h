@@ -16,8 +16,11 @@ public:
     explicit LogTextBox(QWidget *parent);
 
     // Empties the box and shows that a file is being read into it: read-only, a busy cursor.
-    void beginFilling();
-    void appendPiece(const QString &piece);
+    void beginFilling(bool wrapAnywhere);
+    // Adds the next piece of the file's text at the end. A piece with a run that needs
+    // wrapping anywhere is refused once the box holds text wrapped the usual way: the switch
+    // would lay out all of it again at once, so the filling starts again wrapping anywhere.
+    bool appendPiece(const QString &piece);
     // The whole file is in: the box shows it all and takes typing.
     void endFilling();
     // Shows a text whole, in place of any filling.

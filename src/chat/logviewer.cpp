@@ -79,6 +79,7 @@ void LogViewer::Load(const QPoint &mainTopLeftTwips)
     if (!path)
         return showNotFound();
     m_reader.emplace(*path, *m_codePage);
+    m_wrapAnywhere = false;
     readSlice();
 }
 
@@ -109,12 +110,16 @@ void LogViewer::readSlice()
     if (opened == TextFile::Reader::Opened::Failed)
         return showNotFound();
     if (opened == TextFile::Reader::Opened::FromStart)
-        Text1->beginFilling();
+        Text1->beginFilling(m_wrapAnywhere);
     while (!m_reader->atEnd() && slice.elapsed() < SliceMs) {
         const std::optional<QString> piece = m_reader->readPiece();
         if (!piece)
             return showNotFound();
-        Text1->appendPiece(*piece);
+        if (!Text1->appendPiece(*piece)) {
+            m_wrapAnywhere = true;
+            m_reader->restart();
+            break;
+        }
     }
     m_reader->close();
     if (m_reader->atEnd()) {

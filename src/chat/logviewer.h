@@ -73,5 +73,6 @@ private:
     // The dialog runs an event loop of its own; btnView pressed meanwhile does nothing.
     bool m_choosing = false;
     std::optional<TextFile::Reader> m_reader; // while the file is being read
+    bool m_wrapAnywhere = false; // the file has a run that needs it
     QTimer m_nextSlice;
 };

@@ -66,8 +66,10 @@ public:
     Opened open();
     // The next piece, at most PieceBytes of the file; nullopt when it cannot be read.
     std::optional<QString> readPiece();
-    bool atEnd() const { return m_offset >= m_length; }
+    bool atEnd() const { return m_decoder && m_offset >= m_length; }
     void close() { m_file.close(); }
+    // The next opening starts from the beginning again.
+    void restart() { m_decoder.reset(); }
 
 private:
     bool replaced();
