@@ -78,22 +78,13 @@ private:
         // The program answers by sending the ping on to the root window.
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-        const xcb_atom_t protocols = atom(connection, "WM_PROTOCOLS");
-        const xcb_atom_t ping = atom(connection, "_NET_WM_PING");
+        const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+        const xcb_atom_t ping = internAtom(connection, "_NET_WM_PING");
         for (uint32_t serial = 1; !m_stop && !xcb_connection_has_error(connection); ++serial) {
-            xcb_client_message_event_t message {};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = m_window;
-            message.type = protocols;
-            message.data.data32[0] = ping;
-            message.data.data32[1] = serial;
-            message.data.data32[2] = m_window;
             const auto sent = Clock::now();
             setPending(sent);
-            xcb_send_event(
-                connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-            xcb_flush(connection);
+            // The serial stands in the timestamp's place, which the answer carries back.
+            sendProtocolMessage(connection, m_window, protocols, ping, serial, m_window);
             if (awaitAnswer(connection, root, ping, serial))
                 answered(sent);
             std::this_thread::sleep_for(10ms);
@@ -117,15 +108,6 @@ private:
             poll(&fd, 1, 20);
         }
         return false;
-    }
-
-    static xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
     }
 
     void setPending(Clock::time_point sent)
@@ -184,22 +166,8 @@ bool xdotool(const std::string &arguments)
 void closeWindow(xcb_window_t window)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const auto atom = [connection](const char *name) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
-    };
-    xcb_client_message_event_t message {};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
-    xcb_flush(connection);
+    sendProtocolMessage(connection, window, internAtom(connection, "WM_PROTOCOLS"),
+        internAtom(connection, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
     xcb_disconnect(connection);
 }
 
@@ -254,8 +222,8 @@ std::optional<Opened> openViewer(
         pinger.longestMs(cancelled, Clock::now()), msBetween(cancelled, *filled) / 1000 };
 }
 
-// Closes the viewer as its close button does, asking again once should it stay.
-// The main window's longest answer meanwhile; nothing when the viewer stays.
+// Closes the viewer as its close button does, asking again once should it stay; gives the main
+// window's longest answer meanwhile, nothing when the viewer stays.
 std::optional<double> closeViewer(PaintWatch &watch, Pinger &pinger, Child &kovanti, xcb_window_t viewer)
 {
     const auto asked = Clock::now();

@@ -196,6 +196,31 @@ inline std::optional<double> cpuClockMs(pid_t pid)
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+inline xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+// Sends a window one of the WM_PROTOCOLS messages, as a window manager does.
+inline void sendProtocolMessage(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t protocols,
+    xcb_atom_t protocol, uint32_t timestamp, uint32_t extra = 0)
+{
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocols;
+    message.data.data32[0] = protocol;
+    message.data.data32[1] = timestamp;
+    message.data.data32[2] = extra;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
+
 // Watches the X server for top-level windows and the first drawing into them.
 class PaintWatch
 {
@@ -215,8 +240,8 @@ public:
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
-        m_netWmName = atom("_NET_WM_NAME");
-        m_netWmPid = atom("_NET_WM_PID");
+        m_netWmName = internAtom(m_connection, "_NET_WM_NAME");
+        m_netWmPid = internAtom(m_connection, "_NET_WM_PID");
         m_ready = true;
     }
     ~PaintWatch() { xcb_disconnect(m_connection); }
@@ -311,15 +336,6 @@ private:
                 return damaged->drawable;
         }
         return std::nullopt;
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
     }
 
     std::string property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
