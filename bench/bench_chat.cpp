@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prints what the chat pane, the daily log and the log viewer cost: one received entry with
-// 1,000, 10,000 and 100,000 entries already in the history (shown and painted each time),
-// the trim of a history just over its limit, one log line, and opening a 10 MB log.
-#include "chat/logviewer.h"
+// Prints what the chat pane and the daily log cost: one received entry with 1,000, 10,000 and
+// 100,000 entries already in the history (shown and painted each time), the trim of a history
+// just over its limit, and one log line. The log viewer's figures come from bench_window.
 #include "platform/clock.h"
-#include "platform/filedialog.h"
-#include "platform/textfile.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
@@ -13,13 +10,10 @@
 #include "support/fakeclock.h"
 #include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
 #include "timing.h"
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -42,7 +36,6 @@ struct Program {
     ScheduleFlags schedule;
     FakeClock clock;
     RecordingTone tone;
-    ScriptedFileDialog dialog;
     MainWindow window { settings, schedule, clock, tone };
     MainWindowControls ui { window };
 
@@ -51,7 +44,6 @@ struct Program {
         settings.applyDefaults();
         settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.setFileDialog(dialog);
         ui.chkDate->setChecked(true);
         ui.chkTime->setChecked(true);
         window.show();
@@ -108,29 +100,6 @@ void benchLog()
         medianMicroseconds([&] { log.appendLogLines(batch); }, 21, 10) / double(batch.size()));
 }
 
-void benchViewer()
-{
-    Program p;
-    QByteArray tenMegabytes;
-    const QByteArray line = TextFile::toSystem("[09:05:07]" + chatLine(1) + "\r\n");
-    while (tenMegabytes.size() < 10'000'000)
-        tenMegabytes += line;
-    QFile file(p.window.chat().dailyLog().todayPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(tenMegabytes) != tenMegabytes.size())
-        return;
-    file.close();
-    LogViewer &viewer = p.window.logViewer();
-    std::vector<double> samples;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        p.ui.btnView->click();
-        QApplication::processEvents();
-        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
-        viewer.close();
-    }
-    std::printf("viewer_open_ms_10mb: %.1f ms\n", median(samples));
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -140,6 +109,5 @@ int main(int argc, char *argv[])
     benchEntries();
     benchTrim();
     benchLog();
-    benchViewer();
     return 0;
 }

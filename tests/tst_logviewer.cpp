@@ -19,17 +19,44 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
 namespace
 {
 const QString NotFound = QStringLiteral("File not Found");
+constexpr qint64 Piece = TextFile::Reader::PieceBytes;
+const QByteArray Bom("\xEF\xBB\xBF");
+
+// Many slices' worth of chat lines: far more than a slice reads on any machine.
+QByteArray bigLog()
+{
+    const QByteArray line
+        = QStringLiteral("[09:05:07]JA2AAA>こんにちは, chat line of a busy day\r\n").toUtf8();
+    return line.repeated(int(2'000'000 / line.size()));
+}
+
+// The text box shows each CR LF, lone CR and lone LF as one line break.
+QString shownOf(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+}
+
+// Whether this process holds the file open.
+bool isOpen(const QString &path)
+{
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QFileInfoList fds = QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System);
+    return std::any_of(
+        fds.begin(), fds.end(), [&](const QFileInfo &fd) { return fd.symLinkTarget() == file; });
+}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -67,6 +94,17 @@ struct Fixture {
         QVERIFY(viewer.isVisible());
     }
     QString shown() const { return viewer.Text1->toPlainText(); }
+    // Everything in the viewer, as Ctrl+C copies it.
+    QString copyAll()
+    {
+        QTextCursor cursor = viewer.Text1->textCursor();
+        cursor.setPosition(0);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        viewer.Text1->setTextCursor(cursor);
+        QTest::keyClick(viewer.Text1, Qt::Key_C, Qt::ControlModifier);
+        return QGuiApplication::clipboard()->text();
+    }
+    void waitUntilLoaded() { QTRY_VERIFY_WITH_TIMEOUT(!viewer.isLoading(), 60000); }
     // The viewer's text with its cursor at position, as a click there leaves it.
     QPlainTextEdit *textWithCursorAt(int position)
     {
@@ -172,6 +210,10 @@ private Q_SLOTS:
                 + QStringLiteral("[09:00:00]café\r\n[09:01:00]こんにちは😀\r\n").toUtf8()
                                              << QStringLiteral("[09:00:00]café\n[09:01:00]こんにちは😀\n");
         QTest::newRow("the mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+        const QString cutOff = QStringLiteral("a") + QString(2, QChar::ReplacementCharacter);
+        QTest::newRow("UTF-8 ending inside a character") << QByteArray("\xEF\xBB\xBF"
+                                                                       "a\xE3\x81")
+                                                         << cutOff;
     }
     void readsBothKindsOfLogFile()
     {
@@ -183,6 +225,141 @@ private Q_SLOTS:
         Fixture::write(f.today(), bytes);
         f.open();
         QCOMPARE(f.shown(), text);
+    }
+
+    // Pieces of the file meet inside a CR LF or a character; both stay whole, and every break
+    // copies as the file has it.
+    void piecesKeepBreaksAndCharactersWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray lead(Piece - 1, 'a');
+        const QString leadText(Piece - 1, u'a');
+        QTest::newRow("CR LF") << lead + "\r\nb\r\n" << leadText + QStringLiteral("\r\nb\r\n");
+        QTest::newRow("lone CR, lone LF") << lead + "\rb\nc" << leadText + QStringLiteral("\rb\nc");
+        QTest::newRow("kana") << lead + QStringLiteral("あ\r\n").toUtf8()
+                              << leadText + QStringLiteral("あ\r\n");
+        QTest::newRow("emoji") << lead.chopped(2) + QStringLiteral("😀").toUtf8()
+                               << leadText.chopped(2) + QStringLiteral("😀");
+        QTest::newRow("kana after the mark")
+            << Bom + lead + QStringLiteral("xあ\nか").toUtf8() << leadText + QStringLiteral("xあ\nか");
+        const QString lines = QStringLiteral("行\r\n").repeated(int(3 * Piece / 5));
+        QTest::newRow("many pieces") << lines.toUtf8() << lines;
+    }
+    void piecesKeepBreaksAndCharactersWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        Fixture f;
+        Fixture::write(f.today(), bytes);
+        f.open();
+        f.waitUntilLoaded();
+        QCOMPARE(f.shown(), shownOf(text));
+        QCOMPARE(f.copyAll(), text);
+    }
+
+    // Wrapping at word boundaries takes time quadratic in a run without a blank: a file with
+    // a long one wraps anywhere, wherever the run starts and however the pieces cut it.
+    void aLongRunWrapsAnywhere_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QTextOption::WrapMode>("mode");
+        QTest::newRow("short lines") << QByteArray("a few words\r\n").repeated(int(3 * Piece / 13))
+                                     << QTextOption::WrapAtWordBoundaryOrAnywhere;
+        QTest::newRow("a long run first") << QByteArray(5000, 'x') + "\r\nshort\r\n"
+                                          << QTextOption::WrapAnywhere;
+        const QByteArray words = QByteArray("word ").repeated(int(Piece / 5)).left(Piece - 2100);
+        QTest::newRow("a long run across two pieces") << words + QByteArray(4200, 'b') + "\r\n"
+                                                      << QTextOption::WrapAnywhere;
+    }
+    void aLongRunWrapsAnywhere()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QTextOption::WrapMode, mode);
+        Fixture f;
+        Fixture::write(f.today(), bytes);
+        f.open();
+        f.waitUntilLoaded();
+        QCOMPARE(f.viewer.Text1->wordWrapMode(), mode);
+        QCOMPARE(f.shown(), shownOf(QString::fromLatin1(bytes)));
+    }
+
+    // Between slices the main window's events run, the file is closed, and the viewer shows
+    // that it is still loading; at the end it shows the whole file and takes typing again.
+    void aBigFileFillsBetweenTurnsOfTheEventLoop()
+    {
+        Fixture f;
+        const QByteArray bytes = bigLog();
+        Fixture::write(f.today(), bytes);
+        std::optional<QString> shownMeanwhile;
+        bool openMeanwhile = true;
+        f.open();
+        QTimer::singleShot(0, &f.window, [&] {
+            shownMeanwhile = f.shown();
+            openMeanwhile = isOpen(f.today());
+        });
+        QCOMPARE(f.viewer.windowTitle(), f.today());
+        QVERIFY(f.viewer.isLoading());
+        QVERIFY(f.viewer.Text1->isReadOnly());
+        QCOMPARE(f.viewer.Text1->viewport()->cursor().shape(), Qt::BusyCursor);
+        QTRY_VERIFY(shownMeanwhile);
+        QVERIFY(f.viewer.isLoading());
+        QVERIFY(!openMeanwhile);
+        const QString whole = shownOf(QString::fromUtf8(bytes));
+        QVERIFY(!shownMeanwhile->isEmpty() && shownMeanwhile->size() < whole.size());
+        QVERIFY(whole.startsWith(*shownMeanwhile));
+        f.waitUntilLoaded();
+        QCOMPARE(f.shown(), whole);
+        QVERIFY(!f.viewer.Text1->isReadOnly());
+        QCOMPARE(f.viewer.Text1->viewport()->cursor().shape(), Qt::IBeamCursor);
+        QCOMPARE(f.viewer.Text1->textCursor().position(), 0);
+        QVERIFY(!isOpen(f.today()));
+    }
+
+    // The file is read as it was when opened: lines appended meanwhile are left for the next
+    // opening; a day's log turned into UTF-8 meanwhile is read again from its start.
+    void aLogWrittenWhileLoading_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("appended") << QStringLiteral("[09:06:00]café") << false;
+        QTest::newRow("turned into UTF-8") << QStringLiteral("[09:06:00]こんにちは") << true;
+    }
+    void aLogWrittenWhileLoading()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, included);
+        const CodePage latin1(QStringConverter::Latin1);
+        Fixture f;
+        f.viewer.setCodePage(latin1);
+        const QString before
+            = QStringLiteral("[09:05:07]caf\u00e9, a line of a busy day\r\n").repeated(50'000);
+        Fixture::write(f.today(), latin1.encode(before));
+        f.open();
+        QVERIFY(f.viewer.isLoading());
+        QCOMPARE(TextFile::appendLines(f.today(), { line }, latin1), TextFile::Appended::Done);
+        f.waitUntilLoaded();
+        QCOMPARE(f.shown(), shownOf(included ? before + line + QStringLiteral("\r\n") : before));
+    }
+
+    void closingWhileLoadingStopsIt()
+    {
+        Fixture f;
+        const QByteArray bytes = bigLog();
+        Fixture::write(f.today(), bytes);
+        f.open();
+        QVERIFY(f.viewer.isLoading());
+        f.viewer.close();
+        QVERIFY(!f.viewer.isLoading());
+        QCOMPARE(f.window.focusWidget(), f.ui.sInput);
+        bool turned = false;
+        QTimer::singleShot(0, &f.window, [&] { turned = true; });
+        QTRY_VERIFY(turned);
+        QVERIFY(f.shown().isEmpty());
+        f.open();
+        f.waitUntilLoaded();
+        QCOMPARE(f.shown(), shownOf(QString::fromUtf8(bytes)));
+        QCOMPARE(f.dialog.proposed.size(), size_t(2));
     }
 
     void withoutDialogNothingIsFound()

@@ -3,17 +3,11 @@
 
 #include "chat/dailylog.h"
 #include "chat/scrollkeys.h"
-#include "chat/showntext.h"
-#include "chat/textwrap.h"
 #include "platform/filedialog.h"
-#include "platform/textfile.h"
 #include "platform/twips.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QPlainTextEdit>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <optional>
 
@@ -24,71 +18,9 @@ constexpr int DesignHeight = 3195;
 constexpr int MinWidth = 1680;
 constexpr int MinHeight = 1200;
 const QString DesignCaption = QStringLiteral("Log File View");
-
-// Text1: Ctrl+C copies the file's exact text behind the selection and the focus stays; other
-// key-downs do nothing, but typed characters still land in the box (they change only what is
-// shown, and the text behind it follows them).
-class LogTextBox : public QPlainTextEdit
-{
-public:
-    explicit LogTextBox(QWidget *parent)
-        : QPlainTextEdit(parent)
-    {
-        connect(document(), &QTextDocument::contentsChange, this, &LogTextBox::followEdit);
-    }
-
-    void showText(const QString &text)
-    {
-        m_showing = true;
-        setPlainText(text);
-        m_showing = false;
-        m_text = text;
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
-        if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
-            const QTextCursor cursor = textCursor();
-            QGuiApplication::clipboard()->setText(
-                ShownText::range(m_text, cursor.selectionStart(), cursor.selectionEnd()));
-            event->accept();
-        } else if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            && isTyped(event->text())) {
-            QPlainTextEdit::keyPressEvent(event);
-        } else {
-            event->accept();
-        }
-    }
-
-private:
-    // By code points: an emoji or a rare kanji comes as two UTF-16 units, neither printable alone.
-    static bool isTyped(const QString &text)
-    {
-        const QList<uint> codePoints = text.toUcs4();
-        return !codePoints.isEmpty() && std::all_of(codePoints.begin(), codePoints.end(), [](uint c) {
-            return QChar::isPrint(char32_t(c));
-        });
-    }
-
-    // What was typed replaces the units behind the shown range it replaced.
-    void followEdit(int position, int removed, int added)
-    {
-        if (m_showing)
-            return;
-        const qsizetype from = ShownText::index(m_text, position);
-        const qsizetype to = ShownText::index(m_text, position + removed);
-        QTextCursor cursor(document());
-        cursor.setPosition(position);
-        cursor.setPosition(
-            std::min(position + added, document()->characterCount() - 1), QTextCursor::KeepAnchor);
-        m_text.replace(from, to - from, cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n'));
-    }
-
-    QString m_text; // the file's text as read, with what was typed
-    bool m_showing = false;
-};
+const QString NotFound = QStringLiteral("File not Found");
+// A slice reads pieces for this long; the last piece may add a few milliseconds.
+constexpr qint64 SliceMs = 10;
 } // namespace
 
 LogViewerLayout applyLogViewerResizeRule(int width, int height)
@@ -116,22 +48,22 @@ LogViewer::LogViewer(const DailyLog &log)
     ScrollKeys::install(Text1);
     Text1->setFocus();
     resize(Twips::size(DesignWidth, DesignHeight));
+    // Zero: the next slice comes once the events that came meanwhile are handled.
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, &LogViewer::readSlice);
 }
 
 void LogViewer::showFrom(const QPoint &mainTopLeftTwips)
 {
-    if (m_loading)
+    if (m_choosing)
         return;
     if (isVisible()) {
         raise();
         activateWindow();
         return;
     }
-    m_loading = true;
     Load(mainTopLeftTwips);
-    m_loading = false;
-    show();
-    activateWindow();
 }
 
 void LogViewer::Load(const QPoint &mainTopLeftTwips)
@@ -139,20 +71,28 @@ void LogViewer::Load(const QPoint &mainTopLeftTwips)
     setWindowTitle(DesignCaption);
     move(Twips::point(mainTopLeftTwips.x() + 250, mainTopLeftTwips.y() + 2100));
     resize(Twips::size(DesignWidth, DesignHeight) - frameExtra());
-    const QString text = readChosenFile().value_or(QStringLiteral("File not Found"));
-    Text1->setWordWrapMode(
-        needsWrapAnywhere(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    static_cast<LogTextBox *>(Text1)->showText(text);
+    m_choosing = true;
+    const std::optional<QString> path = chooseFile();
+    m_choosing = false;
+    // Shown first, so that Text1 has its width before it fills: a later change of width lays
+    // out every line again. The first slice still comes before the window is first painted.
+    show();
+    activateWindow();
+    if (!path)
+        return showNotFound();
+    m_reader.emplace(*path, *m_codePage);
+    m_wrapAnywhere = false;
+    readSlice();
 }
 
-std::optional<QString> LogViewer::readChosenFile()
+std::optional<QString> LogViewer::chooseFile()
 {
     if (!m_dialog)
         return std::nullopt;
     QString path = m_log.todayPath();
     ChooseLogFile(path);
     setWindowTitle(path);
-    return TextFile::readAll(path, *m_codePage);
+    return path;
 }
 
 void LogViewer::ChooseLogFile(QString &path)
@@ -160,6 +100,48 @@ void LogViewer::ChooseLogFile(QString &path)
     const QString chosen = TrimAtNul(m_dialog->open(this, path));
     if (!chosen.isEmpty())
         path = chosen;
+}
+
+// Opens the file for the slice only, so that it is never open while the chat pane writes the
+// day's log.
+void LogViewer::readSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    const TextFile::Reader::Opened opened = m_reader->open();
+    if (opened == TextFile::Reader::Opened::Failed)
+        return showNotFound();
+    if (opened == TextFile::Reader::Opened::FromStart)
+        Text1->beginFilling(m_wrapAnywhere);
+    while (!m_reader->atEnd() && slice.elapsed() < SliceMs) {
+        const std::optional<QString> piece = m_reader->readPiece();
+        if (!piece)
+            return showNotFound();
+        if (!Text1->appendPiece(*piece)) {
+            m_wrapAnywhere = true;
+            m_reader->restart();
+            break;
+        }
+    }
+    m_reader->close();
+    if (m_reader->atEnd()) {
+        m_reader.reset();
+        Text1->endFilling();
+    } else {
+        m_nextSlice.start();
+    }
+}
+
+void LogViewer::stopReading()
+{
+    m_nextSlice.stop();
+    m_reader.reset();
+}
+
+void LogViewer::showNotFound()
+{
+    stopReading();
+    Text1->showText(NotFound);
 }
 
 QSize LogViewer::frameExtra() const
@@ -181,8 +163,11 @@ void LogViewer::resizeEvent(QResizeEvent *event)
     Text1->setGeometry(Twips::rect(layout.Text1));
 }
 
+// The text goes with the window: opening again reads the file afresh.
 void LogViewer::closeEvent(QCloseEvent *event)
 {
+    stopReading();
+    Text1->showText(QString());
     event->accept();
     Q_EMIT closed();
 }

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "chat/logtextbox.h"
+#include "platform/textfile.h"
+
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
 class CodePage;
 class DailyLog;
 class FileDialog;
-class QPlainTextEdit;
 
 // Where the viewer's resize rule puts things, in twips: the outer size after the rule and
 // Text1's place in the window.
@@ -24,8 +27,10 @@ LogViewerLayout applyLogViewerResizeRule(int width, int height);
 // The part of text before its first NUL, or all of it.
 QString TrimAtNul(const QString &text);
 
-// frmView: a snapshot of one log file, read whole when the viewer opens. It has no owner, so
-// the main window stays usable, and it does not keep the program running on its own.
+// frmView: a snapshot of one log file, read when the viewer opens. It has no owner, so the
+// main window stays usable, and it does not keep the program running on its own. The file is
+// read and shown a slice at a time between turns of the event loop, so that a big one never
+// holds the main window; the slice that fits before the window first shows is in it then.
 class LogViewer : public QWidget
 {
     Q_OBJECT
@@ -40,8 +45,10 @@ public:
     // btnView: a closed viewer opens beside the main window (whose outer top-left corner is
     // given in twips), asks for a file and shows it; an open one only comes to the front.
     void showFrom(const QPoint &mainTopLeftTwips);
+    // The chosen file is still being read into Text1.
+    bool isLoading() const { return m_reader.has_value(); }
 
-    QPlainTextEdit *Text1;
+    LogTextBox *Text1;
 
 Q_SIGNALS:
     void closed();
@@ -52,14 +59,20 @@ protected:
 
 private:
     void Load(const QPoint &mainTopLeftTwips);
-    // The chosen file, read whole, once the caption shows its path; nullopt on any failure.
-    std::optional<QString> readChosenFile();
+    // The chosen path, once the caption shows it; nullopt without a dialog.
+    std::optional<QString> chooseFile();
     void ChooseLogFile(QString &path);
+    void readSlice();
+    void stopReading();
+    void showNotFound();
     QSize frameExtra() const;
 
     const DailyLog &m_log;
     FileDialog *m_dialog = nullptr;
     const CodePage *m_codePage;
     // The dialog runs an event loop of its own; btnView pressed meanwhile does nothing.
-    bool m_loading = false;
+    bool m_choosing = false;
+    std::optional<TextFile::Reader> m_reader; // while the file is being read
+    bool m_wrapAnywhere = false; // the file has a run that needs it
+    QTimer m_nextSlice;
 };

@@ -10,10 +10,15 @@ constexpr qsizetype LongestUsualRun = 4096;
 bool needsWrapAnywhere(QStringView text)
 {
     qsizetype run = 0;
+    return needsWrapAnywhere(text, run);
+}
+
+bool needsWrapAnywhere(QStringView text, qsizetype &run)
+{
+    bool needed = false;
     for (const QChar c : text) {
         run = c.isSpace() ? 0 : run + 1;
-        if (run > LongestUsualRun)
-            return true;
+        needed = needed || run > LongestUsualRun;
     }
-    return false;
+    return needed;
 }

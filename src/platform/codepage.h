@@ -18,6 +18,8 @@ public:
     // The system's ANSI code page (UTF-8 on Linux).
     static const CodePage &system();
 
+    QStringConverter::Encoding encoding() const { return m_encoding; }
+
     QByteArray encode(QStringView text) const;
     QString decode(QByteArrayView bytes) const;
     // Every character of text comes back unchanged from the code page: none is replaced by

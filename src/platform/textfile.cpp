@@ -191,16 +191,54 @@ Appended LineInParts::append(QStringView part, bool last)
     return Appended::NotWritten;
 }
 
-std::optional<QString> readAll(const QString &path, const CodePage &codePage)
+Reader::Reader(const QString &path, const CodePage &codePage)
+    : m_path(path)
+    , m_codePage(codePage)
 {
-    QFile file;
-    if (!RegularFile::open(file, path, QIODevice::ReadOnly))
+}
+
+Reader::Opened Reader::open()
+{
+    if (!RegularFile::open(m_file, m_path, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Opened::Failed;
+    if (!m_decoder || replaced()) {
+        start();
+        return m_file.seek(m_offset) ? Opened::FromStart : Opened::Failed;
+    }
+    return m_file.seek(m_offset) ? Opened::Resumed : Opened::Failed;
+}
+
+// The log is only ever appended to or replaced whole by a copy that starts with the mark.
+bool Reader::replaced()
+{
+    return m_file.size() < m_offset || m_file.read(m_head.size()) != m_head;
+}
+
+void Reader::start()
+{
+    m_length = m_file.size();
+    m_file.seek(0);
+    m_head = m_file.read(BomSize);
+    const bool utf8 = m_head == QByteArrayView(Bom, BomSize);
+    m_offset = utf8 ? BomSize : 0;
+    m_decoder.emplace(utf8 ? QStringConverter::Utf8 : m_codePage.encoding());
+    m_heldCr = false;
+}
+
+std::optional<QString> Reader::readPiece()
+{
+    const QByteArray bytes = m_file.read(std::min(PieceBytes, m_length - m_offset));
+    if (m_file.error() != QFileDevice::NoError)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    if (bytes.startsWith(Bom))
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(BomSize));
-    return codePage.decode(bytes);
+    // A file cut shorter meanwhile ends where it now ends.
+    m_offset = bytes.isEmpty() ? m_length : m_offset + bytes.size();
+    QString text = m_heldCr ? QStringLiteral("\r") + m_decoder->decode(bytes) : m_decoder->decode(bytes);
+    m_heldCr = !atEnd() && text.endsWith(u'\r');
+    if (m_heldCr)
+        text.chop(1);
+    // A character the file ends inside of shows as one replacement for each of its bytes.
+    if (atEnd())
+        text += QString(m_decoder->heldBytes(), QChar::ReplacementCharacter);
+    return text;
 }
 } // namespace TextFile

@@ -3,7 +3,9 @@
 
 #include "platform/codepage.h"
 
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <optional>
 
@@ -56,8 +58,53 @@ private:
     qint64 m_end = 0; // where its last part ended
 };
 
-// The whole of a regular file, converted: from UTF-8 after a byte-order mark, else from the
-// code page. Folders, devices and pipes are refused: they cannot be read as a file or would
-// never end.
-std::optional<QString> readAll(const QString &path, const CodePage &codePage = CodePage::system());
+// A decoder that tells how many bytes of a character it holds for the next piece.
+class PieceDecoder : public QStringDecoder
+{
+public:
+    using QStringDecoder::QStringDecoder;
+    qsizetype heldBytes() const { return state.remainingChars; }
+};
+
+// A regular file read a piece at a time, converted from UTF-8 after a byte-order mark, else
+// from the code page; no piece ends inside a character or between the CR and LF of a CR LF.
+// Folders, devices and pipes are refused: they cannot be read as a file or would never end.
+// The file is open only from open() to close(), so a caller that closes it between runs of
+// pieces never holds it while others write it. Only the bytes it had when first opened are
+// read: lines appended later are not.
+class Reader
+{
+public:
+    static constexpr qint64 PieceBytes = 16 * 1024;
+
+    Reader(const QString &path, const CodePage &codePage);
+
+    enum class Opened {
+        Failed,
+        Resumed,
+        // At the first opening, and when the file was replaced since the last run (the day's
+        // log turned into UTF-8): the pieces start again from its beginning.
+        FromStart,
+    };
+    Opened open();
+    // The next piece, at most PieceBytes of the file; nullopt when it cannot be read.
+    std::optional<QString> readPiece();
+    bool atEnd() const { return m_decoder && m_offset >= m_length; }
+    void close() { m_file.close(); }
+    // The next opening starts from the beginning again.
+    void restart() { m_decoder.reset(); }
+
+private:
+    bool replaced();
+    void start();
+
+    QString m_path;
+    QFile m_file;
+    const CodePage &m_codePage;
+    QByteArray m_head; // the first bytes, by which a replaced file is told
+    qint64 m_offset = 0;
+    qint64 m_length = 0;
+    std::optional<PieceDecoder> m_decoder; // set from the first opening
+    bool m_heldCr = false;
+};
 } // namespace TextFile
