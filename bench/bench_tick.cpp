@@ -34,7 +34,6 @@ int main(int argc, char *argv[])
     RecordingTone tone;
     MainWindow window(settings, schedule, clock, tone);
     window.engine().enterManualMode();
-    window.engine().recomputeTotalSeconds();
     window.engine().loadConfiguredTime();
     window.engine().start();
 

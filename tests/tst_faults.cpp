@@ -58,7 +58,6 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
         engine.loadConfiguredTime();
         engine.onTX(true);
         [[maybe_unused]] const long before = residentKiB(); // unread where AddressSanitizer runs
@@ -100,7 +99,6 @@ private Q_SLOTS:
         CountdownEngine &engine = window.engine();
         engine.setCaptionBase(QStringLiteral("KVT "));
         engine.loadConfiguredTime();
-        engine.recomputeTotalSeconds();
 
         const auto seconds = [&](int count) {
             for (int tick = 0; tick < 2 * count; ++tick) {
@@ -186,7 +184,7 @@ private Q_SLOTS:
         FakeClock clock;
         CountingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
+        engine.loadConfiguredTime();
         int mostInOnePaint = 0;
         for (int i = 0; i < 10000; ++i) {
             engine.onTX(i % 2 == 0);

@@ -88,7 +88,6 @@ struct Fixture {
         echo = DBusEchoLinkFactory().create();
         window.setEcho(echo.get());
         window.engine().setCaptionBase(QStringLiteral("KVT "));
-        window.engine().recomputeTotalSeconds();
         window.engine().loadConfiguredTime();
         QObject::connect(ui.Timer1, &QTimer::timeout, [this] { ++ticks; });
         ui.Timer1->start(500);

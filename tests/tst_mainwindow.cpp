@@ -185,7 +185,6 @@ private Q_SLOTS:
     {
         Fixture f;
         f.settings.TimerS = 5;
-        f.window.engine().recomputeTotalSeconds();
         f.window.engine().loadConfiguredTime();
         f.window.engine().onTX(true);
         f.clock.advanceMs(1000);

@@ -46,7 +46,6 @@ struct Fixture : WindowFixture {
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("main window not exposed");
         window.engine().loadConfiguredTime();
-        window.engine().recomputeTotalSeconds();
         if (withInstance)
             window.createOptionsInstance(1, [this](const SettingsFileValues &v) { written.push_back(v); });
     }

@@ -32,7 +32,6 @@ struct Fixture : WindowFixture {
         settings.TimerH = int16_t(timerH);
         settings.TimerM = int16_t(timerM);
         settings.TimerS = int16_t(timerS);
-        window.engine().recomputeTotalSeconds();
         window.engine().loadConfiguredTime();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

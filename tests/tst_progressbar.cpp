@@ -110,7 +110,7 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
+        engine.loadConfiguredTime();
         engine.onTX(true);
         QStringList beeps;
         for (int second = 0; second <= total; ++second) {

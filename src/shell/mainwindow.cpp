@@ -296,10 +296,7 @@ void MainWindow::createOptionsInstance(
     int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile)
 {
     OptionsHost host { m_settings, this, chkDate, chkTime, chkLog,
-        [this] {
-            m_engine.loadConfiguredTime();
-            m_engine.recomputeTotalSeconds();
-        },
+        [this] { m_engine.loadConfiguredTime(); },
         std::move(writeSettingsFile), [this] { focusInput(); } };
     delete m_mfrmT;
     m_mfrmT = new OptionsInstance(host, this);

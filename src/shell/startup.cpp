@@ -166,7 +166,6 @@ void Startup::commonTail()
 
     // The tick has no interval before this, so it first runs once start-up is over.
     m_window.startTicking();
-    m_window.engine().recomputeTotalSeconds();
 }
 
 void Startup::TearDown()
