@@ -7,6 +7,7 @@
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
+#include "settings/settingstable.h"
 #include "shell/mainwindow.h"
 #include "support/windowfixture.h"
 
@@ -77,15 +78,9 @@ struct Fixture : WindowFixture {
 
     static QString writtenText(const SettingsFileValues &v, const QString &box)
     {
-        if (box == QLatin1String("inHH"))
-            return v.hours;
-        if (box == QLatin1String("inMM"))
-            return v.minutes;
-        if (box == QLatin1String("inSS"))
-            return v.seconds;
-        if (box == QLatin1String("inFsize"))
-            return v.fontSize;
-        return v.standby;
+        const auto entry = std::find_if(std::begin(SettingsTable::Entries), std::end(SettingsTable::Entries),
+            [&box](const SettingsTable::Entry &e) { return box == QLatin1String(e.control); });
+        return v[size_t(entry - std::begin(SettingsTable::Entries))];
     }
 };
 
@@ -427,8 +422,7 @@ private Q_SLOTS:
         press(dlg->OkBtn);
         QCOMPARE(f.written.size(), size_t(1));
         const SettingsFileValues &v = f.written.front();
-        const QStringList got { v.hours, v.minutes, v.seconds, v.fontSize, v.standby, v.syncTx, v.syncRx,
-            v.alarm, v.dispDate, v.dispTime, v.logFile };
+        const QStringList got(v.begin(), v.end());
         QCOMPARE(got, QStringList({ "12", "30", "00", "14", "5", "0", "1", "1", "1", "0", "1" }));
         QCOMPARE(f.settings.TimerH, int16_t(12));
         QCOMPARE(f.settings.TimerM, int16_t(30));
@@ -456,7 +450,9 @@ private Q_SLOTS:
         QCOMPARE(f.ui.txtHH->text(), QStringLiteral("12"));
         QCOMPARE(f.ui.txtMM->text(), QStringLiteral("30"));
         QCOMPARE(f.ui.txtSS->text(), QStringLiteral("00"));
-        QCOMPARE(f.written.front().hours + ':' + f.written.front().minutes + ':' + f.written.front().seconds,
+        const SettingsFileValues &v = f.written.front();
+        QCOMPARE(Fixture::writtenText(v, "inHH") + ':' + Fixture::writtenText(v, "inMM") + ':'
+                + Fixture::writtenText(v, "inSS"),
             QStringLiteral("12:30:00"));
     }
 

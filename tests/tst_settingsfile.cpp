@@ -154,17 +154,17 @@ private Q_SLOTS:
         const LoadedSettings loaded = f.file.LoadSettings();
         QVERIFY(loaded.success);
         QVERIFY(f.messages.shown.empty());
-        QCOMPARE(loaded.hours, 0.0);
-        QCOMPARE(loaded.minutes, 2.0);
-        QCOMPARE(loaded.seconds, 30.0);
-        QCOMPARE(loaded.fontSize, 12.0);
-        QCOMPARE(loaded.standby, 7.0);
-        QCOMPARE(loaded.syncTx, true);
-        QCOMPARE(loaded.syncRx, false);
-        QCOMPARE(loaded.alarm, true);
-        QCOMPARE(loaded.dispDate, true);
-        QCOMPARE(loaded.dispTime, false);
-        QCOMPARE(loaded.logFile, true);
+        QCOMPARE(loaded.number(&Settings::TimerH), 0.0);
+        QCOMPARE(loaded.number(&Settings::TimerM), 2.0);
+        QCOMPARE(loaded.number(&Settings::TimerS), 30.0);
+        QCOMPARE(loaded.number(&Settings::FontSize), 12.0);
+        QCOMPARE(loaded.number(&Settings::Stanby), 7.0);
+        QCOMPARE(loaded.flag(&Settings::SyncTx), true);
+        QCOMPARE(loaded.flag(&Settings::SyncRx), false);
+        QCOMPARE(loaded.flag(&Settings::Alarm), true);
+        QCOMPARE(loaded.flag(&Settings::DispDate), true);
+        QCOMPARE(loaded.flag(&Settings::DispTime), false);
+        QCOMPARE(loaded.flag(&Settings::LogFile), true);
         QCOMPARE(f.window.placement, (WindowPlacement { 210, 150, 6000, 8010 }));
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));
         QCOMPARE(f.settings.Timer01End, QStringLiteral("17:00:00"));
@@ -257,9 +257,9 @@ private Q_SLOTS:
         Fixture f;
         const LoadedSettings loaded = f.loadWithLine(1, text);
         QVERIFY(loaded.success);
-        QTEST(loaded.hours, "hours");
-        QTEST(loaded.minutes, "minutes");
-        QTEST(loaded.seconds, "seconds");
+        QTEST(loaded.number(&Settings::TimerH), "hours");
+        QTEST(loaded.number(&Settings::TimerM), "minutes");
+        QTEST(loaded.number(&Settings::TimerS), "seconds");
     }
 
     void startUpRoundsTheReadNumbers_data()
@@ -478,7 +478,7 @@ private Q_SLOTS:
         Ini::write(f.iniPath(), bytes);
         const LoadedSettings loaded = f.file.LoadSettings();
         QVERIFY(loaded.success);
-        QCOMPARE(loaded.fontSize, 12.0);
+        QCOMPARE(loaded.number(&Settings::FontSize), 12.0);
 
         Fixture g;
         bytes = Ini::bytes(Ini::goodLines(g.kvtDir));

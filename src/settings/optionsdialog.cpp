@@ -2,12 +2,11 @@
 #include "settings/optionsdialog.h"
 
 #include "platform/formwidgets.h"
-#include "settings/numberreading.h"
 
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "settings/optionsvalues.h"
 #include "settings/settings.h"
+#include "settings/settingstable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -118,36 +117,39 @@ void OptionsDialog::buildControls()
 
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::OkBtnClick);
+
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        m_controls[i] = findChild<QWidget *>(QLatin1String(SettingsTable::Entries[i].control));
+        Q_ASSERT(m_controls[i]);
+    }
 }
 
 void OptionsDialog::fill()
 {
     const QPoint corner = m_host.owner->frameGeometry().topLeft();
     move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
-    const Settings &s = m_host.settings;
-    chkTX->setChecked(s.SyncTx);
-    chkRX->setChecked(s.SyncRx);
-    chkAlm->setChecked(s.Alarm);
     // The main window's toggles as they stand, which may differ from DispDate, DispTime, LogFile.
-    chkDate->setChecked(m_host.chkDate->isChecked());
-    chkTime->setChecked(m_host.chkTime->isChecked());
-    chkLog->setChecked(m_host.chkLog->isChecked());
-    inHH->setText(NumberReading::twoDigits(s.TimerH));
-    inMM->setText(NumberReading::twoDigits(s.TimerM));
-    inSS->setText(NumberReading::twoDigits(s.TimerS));
-    inFsize->setText(QString::number(s.FontSize));
-    inStby->setText(QString::number(s.Stanby));
+    const ChatToggles toggles { m_host.chkDate->isChecked(), m_host.chkTime->isChecked(),
+        m_host.chkLog->isChecked() };
+    const SettingsTable::Texts shown = SettingsTable::textsOf(m_host.settings, toggles);
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            box->setText(shown[i]);
+        else
+            static_cast<QCheckBox *>(m_controls[i])->setChecked(shown[i] == QLatin1String("1"));
+    }
 }
 
-OptionBoxes OptionsDialog::boxes() const
+SettingsTable::Texts OptionsDialog::texts() const
 {
-    return { inHH->text(), inMM->text(), inSS->text(), inFsize->text(), inStby->text() };
-}
-
-OptionToggles OptionsDialog::toggles() const
-{
-    return { chkTX->isChecked(), chkRX->isChecked(), chkAlm->isChecked(), chkDate->isChecked(),
-        chkTime->isChecked(), chkLog->isChecked() };
+    SettingsTable::Texts texts;
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            texts[i] = box->text();
+        else
+            texts[i] = SettingsTable::flagText(static_cast<QCheckBox *>(m_controls[i])->isChecked());
+    }
+    return texts;
 }
 
 void OptionsDialog::OkBtnClick()
@@ -155,22 +157,22 @@ void OptionsDialog::OkBtnClick()
     // A second press that arrives while the window is already going does nothing.
     if (m_closing)
         return;
-    const OptionToggles switches = toggles();
-    applyOptionToggles(m_host.settings, switches);
+    // The switches apply before anything is checked, and stay when a check fails.
+    const SettingsTable::Texts entered = texts();
+    SettingsTable::applySwitches(m_host.settings, entered);
 
-    const OptionBoxes texts = boxes();
-    const OptionChecks checks = checkOptionBoxes(texts);
-    FormWidgets::markEntry(inHH, checks.inHH);
-    FormWidgets::markEntry(inMM, checks.inMM);
-    FormWidgets::markEntry(inSS, checks.inSS);
-    FormWidgets::markEntry(inFsize, checks.inFsize);
-    FormWidgets::markEntry(inStby, checks.inStby);
-    if (!checks.allPass())
+    const SettingsTable::Checks checks = SettingsTable::check(entered);
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            FormWidgets::markEntry(box, checks[i]);
+    }
+    if (!SettingsTable::allPass(checks))
         return;
 
-    applyOptionBoxes(m_host.settings, texts);
+    SettingsTable::applyNumbers(m_host.settings, entered);
     m_host.reloadCountdown();
-    m_host.writeSettingsFile(optionFileValues(texts, switches));
+    // The boxes as typed, the switches as "1" or "0".
+    m_host.writeSettingsFile(entered);
     Q_EMIT applied();
     m_host.focusInput();
     close();

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "settings/settingsfile.h"
+
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-struct OptionBoxes;
-struct OptionToggles;
 struct Settings;
-struct SettingsFileValues;
 
 // What the options dialog reads and acts on outside itself; the main window provides all of it.
 struct OptionsHost {
@@ -64,8 +64,10 @@ private:
     void buildControls();
     void fill();
     void OkBtnClick();
-    OptionBoxes boxes() const;
-    OptionToggles toggles() const;
+    SettingsTable::Texts texts() const;
+
+    // The control of each entry of the settings table, in its order.
+    std::array<QWidget *, SettingsTable::Count> m_controls {};
 
     OptionsHost m_host;
     bool m_closing = false;

@@ -2,49 +2,37 @@
 #pragma once
 
 #include "platform/paths.h"
+#include "settings/settingstable.h"
 #include "settings/settingswindow.h"
 
 #include <QString>
 #include <optional>
 
-struct Settings;
 class Folders;
 class LineFiles;
 class MessageBox;
 class Notices;
 class TimeWindowToggles;
 
-// The eleven values WriteSettingsFile stores, in their order. The three time fields are texts;
-// the others are texts whose leading number is stored (flags as "1" or "0").
-// A flag as the file holds it: "1" on, "0" off.
-QString flagValue(bool on);
+// The texts WriteSettingsFile stores on lines 1 to 9, in the entries' order: the three time
+// fields as texts, the others as texts whose leading number is stored (switches "1" or "0").
+using SettingsFileValues = SettingsTable::Texts;
 
-struct SettingsFileValues {
-    QString hours, minutes, seconds, fontSize, standby, syncTx, syncRx, alarm, dispDate, dispTime, logFile;
-};
-
-// What LoadSettings read: the numbers as read (a fraction kept), the six flags, and whether
+// What LoadSettings read: the numbers as read (a fraction kept), the switches, and whether
 // all 13 lines were read and every check passed.
 struct LoadedSettings {
-    double hours = 0;
-    double minutes = 0;
-    double seconds = 0;
-    double fontSize = 0;
-    double standby = 0;
-    bool syncTx = false;
-    bool syncRx = false;
-    bool alarm = false;
-    bool dispDate = false;
-    bool dispTime = false;
-    bool logFile = false;
+    SettingsTable::Readings values {};
     bool success = false;
     // Lines 12 and 13 replaced the four daily window times.
     bool windowTimesRead = false;
+
+    double number(int16_t Settings::*field) const { return values[SettingsTable::indexOf(field)]; }
+    bool flag(bool Settings::*field) const { return values[SettingsTable::indexOf(field)] == 1; }
 };
 
-// Start-up's use of the result: on success the five numbers by the whole-number conversion
-// (one that fails leaves its field) and the six flags; otherwise the in-memory defaults. The
-// daily window times stay as read; only when the read never reached them do they take theirs.
+// Start-up's use of the result: on success the numbers by the whole-number conversion (one
+// that fails leaves its field) and the switches; otherwise the in-memory defaults. The daily
+// window times stay as read; only when the read never reached them do they take theirs.
 void applyLoadedSettings(Settings &settings, const LoadedSettings &loaded);
 
 // kvt.ini: 13 lines of key "=" value with CR LF, in the system's code page, in KVTDir.
@@ -82,7 +70,8 @@ private:
     // Reads lines 1 to 13 with their effects; the placement with its corrections, or nullopt
     // when the read goes to the recovery. Each failed check adds to errors.
     std::optional<WindowPlacement> readFile(const QString &path, LoadedSettings &loaded, int &errors);
-    void writeLines(const QStringList &values, bool keepBackup);
+    // Lines 10 to 13 follow the values of lines 1 to 9.
+    void writeLines(const SettingsFileValues &values, const QStringList &rest, bool keepBackup);
 
     Settings &m_settings;
     Folders &m_folders;

@@ -6,6 +6,7 @@
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
+#include "settings/settingsfile.h"
 #include "settings/settingswindow.h"
 #include "shell/digitlabel.h"
 
@@ -26,7 +27,6 @@ class EchoLink;
 class FileDialog;
 class OptionsInstance;
 class TimeWindowHolder;
-struct SettingsFileValues;
 struct TimeSetHost;
 
 // frmMain: the timer display, the bar, the chat and station controls and the menus, laid
