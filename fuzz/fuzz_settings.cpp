@@ -10,7 +10,7 @@
 #include "platform/messagebox.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
-#include "settings/timewindowtoggles.h"
+#include "settings/timewindowstate.h"
 #include "support/fakefolders.h"
 #include "support/scriptedmessagebox.h"
 

@@ -7,8 +7,8 @@
 #include "platform/notices.h"
 #include "settings/numberreading.h"
 #include "settings/settings.h"
-#include "settings/settingswindow.h"
-#include "settings/timewindowtoggles.h"
+#include "settings/windowplacement.h"
+#include "settings/timewindowstate.h"
 
 #include <QLocale>
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "platform/paths.h"
 #include "settings/settingstable.h"
-#include "settings/settingswindow.h"
+#include "settings/windowplacement.h"
 
 #include <QString>
 #include <optional>

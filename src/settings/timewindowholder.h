@@ -2,7 +2,7 @@
 #pragma once
 
 #include "settings/timesetdialog.h"
-#include "settings/timewindowtoggles.h"
+#include "settings/timewindowstate.h"
 
 #include <QObject>
 #include <QPointer>

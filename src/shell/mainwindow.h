@@ -7,7 +7,7 @@
 #include "monitor/countdownengine.h"
 #include "monitor/dailyschedule.h"
 #include "settings/settingsfile.h"
-#include "settings/settingswindow.h"
+#include "settings/windowplacement.h"
 #include "shell/digitlabel.h"
 
 #include <QMainWindow>
