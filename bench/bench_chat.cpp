@@ -10,10 +10,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
+#include "support/windowfixture.h"
 #include "timing.h"
 #include <QApplication>
 #include <QDir>
@@ -36,22 +33,11 @@ QString chatLine(int i)
     return QStringLiteral("JA2AAA>こんにちは, this is chat line number %1 of the flood").arg(i);
 }
 
-struct Program {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    ScriptedFileDialog dialog;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
-
-    Program()
+struct Window : WindowFixture {
+    Window()
     {
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.setFileDialog(dialog);
         ui.chkDate->setChecked(true);
         ui.chkTime->setChecked(true);
         window.show();
@@ -61,8 +47,8 @@ struct Program {
 
 void benchEntries()
 {
-    Program p;
-    ChatHistory &chat = p.window.chat();
+    Window p;
+    ChatHistory &chat = p.program.chat();
     int entries = 0;
     for (const int size : { 1000, 10000, 100000 }) {
         while (entries < size)
@@ -80,8 +66,8 @@ void benchEntries()
 
 void benchTrim()
 {
-    Program p;
-    ChatHistory &chat = p.window.chat();
+    Window p;
+    ChatHistory &chat = p.program.chat();
     std::vector<double> samples;
     for (int run = 0; run < 31; ++run) {
         for (int i = 0; chat.text().size() <= 30000; ++i)
@@ -98,8 +84,8 @@ void benchTrim()
 
 void benchLog()
 {
-    Program p;
-    const DailyLog &log = p.window.chat().dailyLog();
+    Window p;
+    const DailyLog &log = p.program.chat().dailyLog();
     const QString line = chatLine(1);
     std::printf("log_append_us: %.1f us\n", medianMicroseconds([&] { log.AppendLogLine(line); }, 21, 100));
     // What a flood costs the log a line: a turn's lines go in one opening.
@@ -110,12 +96,12 @@ void benchLog()
 
 void benchViewer()
 {
-    Program p;
+    Window p;
     QByteArray tenMegabytes;
     const QByteArray line = TextFile::toSystem("[09:05:07]" + chatLine(1) + "\r\n");
     while (tenMegabytes.size() < 10'000'000)
         tenMegabytes += line;
-    QFile file(p.window.chat().dailyLog().todayPath());
+    QFile file(p.program.chat().dailyLog().todayPath());
     if (!file.open(QIODevice::WriteOnly) || file.write(tenMegabytes) != tenMegabytes.size())
         return;
     file.close();

@@ -151,8 +151,7 @@ private Q_SLOTS:
     void manualModeOpensAndCloses()
     {
         Fixture f;
-        f.window.engine().enterManualMode();
-        f.window.ApplyManualLayout();
+        f.program.enterManualMode();
         f.ui.StartBtn->setFocus();
         AboutBox *box = f.openByMenu();
         QVERIFY(box->isVisible());

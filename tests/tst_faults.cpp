@@ -11,8 +11,8 @@
 #include "shell/mainwindow.h"
 #include "support/fakeclock.h"
 #include "support/fakeecholink.h"
-#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,23 +80,23 @@ private Q_SLOTS:
     // some call-sign questions unanswered. Each phase shows what it should, every time.
     void dayOfTransmitAndReceiveThroughTheLink()
     {
-        QTemporaryDir dir;
+        CountingTone tone;
+        WindowFixture w(nullptr, &tone);
+        const QTemporaryDir &dir = w.dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Logs")));
-        Settings settings;
+        FakeClock &clock = w.clock;
+        clock.set(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
+        Settings &settings = w.settings;
         settings.applyDefaults();
         settings.TimerM = 1; // one minute, short enough for the alarm to beep
         settings.Alarm = true;
         settings.LogFile = true;
-        settings.KVTDir = dir.path() + QLatin1Char('/');
-        ScheduleFlags schedule;
-        FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
-        CountingTone tone;
-        MainWindow window(settings, schedule, clock, tone);
-        MainWindowControls ui(window);
+        const MainWindow &window = w.window;
+        const MainWindowControls &ui = w.ui;
         FakeEchoLink link;
-        window.setEcho(&link);
-        window.showStampSettings();
-        CountdownEngine &engine = window.engine();
+        w.program.attach(&link);
+        w.program.showChatToggleSettings();
+        CountdownEngine &engine = w.engine;
         engine.setCaptionBase(QStringLiteral("KVT "));
         engine.loadConfiguredTime();
 

@@ -114,7 +114,7 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(QApplication::focusWidget(), f.ui.StartBtn);
         QTest::keyClick(f.ui.StartBtn, Qt::Key_Space);
-        QCOMPARE(f.window.engine().display().mesgText, QStringLiteral("On Air"));
+        QCOMPARE(f.engine.display().mesgText, QStringLiteral("On Air"));
     }
 
     void tabOrderFollowsDesign()
@@ -152,8 +152,7 @@ private Q_SLOTS:
         QFETCH(QSize, got);
         Fixture f;
         if (manual) {
-            f.window.engine().enterManualMode();
-            f.window.ApplyManualLayout();
+            f.program.enterManualMode();
         }
         f.window.resize(asked / 15);
         QTRY_COMPARE(f.window.frameGeometry().size(), got / 15);
@@ -185,14 +184,14 @@ private Q_SLOTS:
     {
         Fixture f;
         f.settings.TimerS = 5;
-        f.window.engine().loadConfiguredTime();
-        f.window.engine().onTX(true);
+        f.engine.loadConfiguredTime();
+        f.engine.onTX(true);
         f.clock.advanceMs(1000);
-        f.window.engine().tick();
+        f.engine.tick();
         QCOMPARE(f.ui.Mesg->text(), QStringLiteral("On Air"));
         QCOMPARE(f.ui.monLED->fill(), MonitorColor::Red);
         QCOMPARE(f.ui.txtSS->text(), QStringLiteral("04"));
-        QCOMPARE(f.ui.Shape1->colors(), f.window.engine().barColors());
+        QCOMPARE(f.ui.Shape1->colors(), f.engine.barColors());
     }
 
     void busySwitchRecoloursChat()
@@ -203,7 +202,11 @@ private Q_SLOTS:
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Busy"));
         QVERIFY(f.ui.lChat->palette().color(QPalette::Base) != free);
         QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
-        f.window.busySwitch().setBusy(false); // as the schedule does
+        // The schedule throws it back at an armed window's end.
+        f.settings.Timer01End = QStringLiteral("12:00:05");
+        f.schedule.ScheduleOn01 = 1;
+        f.clock.setTime(QTime(12, 0, 5));
+        f.engine.tick();
         QVERIFY(!f.ui.chkBusy->isChecked());
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
     }
@@ -226,8 +229,7 @@ private Q_SLOTS:
         Fixture f;
         f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
         if (manual) {
-            f.window.engine().enterManualMode();
-            f.window.ApplyManualLayout();
+            f.program.enterManualMode();
             QTRY_COMPARE(f.window.frameGeometry().height(), 1800 / 15);
         }
         QCOMPARE(f.window.placementTwips(),
@@ -238,8 +240,7 @@ private Q_SLOTS:
     void resizedWindowStoresItsSize()
     {
         Fixture f;
-        f.window.engine().enterManualMode();
-        f.window.ApplyManualLayout();
+        f.program.enterManualMode();
         f.window.resize(6300 / 15, 3300 / 15);
         QTRY_COMPARE(f.window.placementTwips(), (WindowPlacement { 100, 100, 6300, 3300 }));
     }

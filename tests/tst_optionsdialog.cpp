@@ -29,8 +29,13 @@ const QColor White(255, 255, 255);
 
 struct Fixture : WindowFixture {
     std::vector<SettingsFileValues> written;
+    // mfrmT with a settings file that records what Set hands it; the program's own instance,
+    // which the menu opens, writes kvt.ini.
+    OptionsInstance instance { OptionsHost { settings, program.chatToggles(), &window,
+        [this] { engine.loadConfiguredTime(); },
+        [this](const SettingsFileValues &v) { written.push_back(v); }, [this] { window.focusInput(); } } };
 
-    explicit Fixture(bool withInstance = true)
+    Fixture()
     {
         settings.applyDefaults();
         // Values that differ from the boxes' designed texts, so the fill step shows.
@@ -46,21 +51,25 @@ struct Fixture : WindowFixture {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("main window not exposed");
-        window.engine().loadConfiguredTime();
-        if (withInstance)
-            window.createOptionsInstance(1, [this](const SettingsFileValues &v) { written.push_back(v); });
+        engine.loadConfiguredTime();
     }
 
     OptionsDialog *open()
     {
+        instance.open();
+        return instance.window();
+    }
+    // The program's own instance, opened from the menu.
+    OptionsDialog *openFromTheMenu()
+    {
         ui.mnuOpt->trigger();
-        return window.mfrmT() ? window.mfrmT()->window() : nullptr;
+        return program.optionsInstance() ? program.optionsInstance()->window() : nullptr;
     }
 
     void tick()
     {
         clock.advanceMs(1000);
-        window.engine().tick();
+        engine.tick();
     }
 
     int16_t &field(const QString &box)
@@ -443,7 +452,7 @@ private Q_SLOTS:
         enter(dlg->inSS, QStringLiteral("00"));
         press(dlg->OkBtn);
         QVERIFY(!dlg || !dlg->isVisible());
-        const MonitorState &state = f.window.engine().state();
+        const MonitorState &state = f.engine.state();
         QVERIFY(!state.Running);
         QCOMPARE(state.TotalSeconds, 12 * 3600 + 30 * 60);
         f.tick();
@@ -468,7 +477,7 @@ private Q_SLOTS:
         enter(dlg->inMM, QStringLiteral("10"));
         enter(dlg->inSS, QStringLiteral("00"));
         press(dlg->OkBtn);
-        const MonitorState &state = f.window.engine().state();
+        const MonitorState &state = f.engine.state();
         QVERIFY(state.Running);
         QCOMPARE(state.TotalSeconds, 600);
         f.tick();
@@ -499,7 +508,7 @@ private Q_SLOTS:
         for (QLineEdit *b : { dlg->inHH, dlg->inSS, dlg->inFsize, dlg->inStby })
             QCOMPARE(mark(b), White);
         QVERIFY(dlg->isVisible());
-        QCOMPARE(f.window.mfrmT()->window(), dlg);
+        QCOMPARE(f.instance.window(), dlg);
         QVERIFY(!f.settings.SyncTx);
         QVERIFY(f.settings.DispDate);
         QCOMPARE(f.settings.TimerH, int16_t(2));
@@ -530,9 +539,10 @@ private Q_SLOTS:
     void passingSetUpdatesTheMainWindow()
     {
         Fixture f;
+        f.program.createOptionsInstance();
         f.ui.StartBtn->setFocus();
-        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
-        OptionsDialog *dlg = f.open();
+        QSignalSpy clicks(f.program.optionsInstance(), &OptionsInstance::evtClick);
+        OptionsDialog *dlg = f.openFromTheMenu();
         QVERIFY(!dlg->chkDate->isChecked());
         dlg->chkDate->setChecked(true);
         enter(dlg->inFsize, QStringLiteral("20"));
@@ -542,20 +552,22 @@ private Q_SLOTS:
         QVERIFY(f.ui.chkDate->isChecked());
         QCOMPARE(f.ui.lChat->font().pointSize(), 20);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.program.optionsInstance()->window());
+        QVERIFY(Ini::read(f.kvtDir + QStringLiteral("kvt.ini")).contains("\r\nFontSize=20\r\n"));
     }
 
     void evtClickMovesTheFocusOnlyWhenAToggleChanges()
     {
         Fixture f;
+        f.program.createOptionsInstance();
         f.ui.chkLog->setChecked(f.settings.LogFile);
         f.ui.chkTime->setChecked(f.settings.DispTime);
         f.ui.chkDate->setChecked(f.settings.DispDate);
         f.ui.StartBtn->setFocus();
-        Q_EMIT f.window.mfrmT()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->evtClick(1);
         QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         f.settings.LogFile = !f.settings.LogFile;
-        Q_EMIT f.window.mfrmT()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->evtClick(1);
         QCOMPARE(f.ui.chkLog->isChecked(), f.settings.LogFile);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
@@ -579,7 +591,7 @@ private Q_SLOTS:
             dlg->close();
         else
             press(dlg->btnCancel);
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.instance.window());
         QTRY_VERIFY(dlg.isNull());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.FontSize, int16_t(10));
@@ -606,7 +618,7 @@ private Q_SLOTS:
     void setPressedTwiceQuickly()
     {
         Fixture f;
-        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
+        QSignalSpy clicks(&f.instance, &OptionsInstance::evtClick);
         QPointer<OptionsDialog> dlg = f.open();
         enter(dlg->inMM, QStringLiteral("05"));
         press(dlg->OkBtn);
@@ -625,25 +637,27 @@ private Q_SLOTS:
 
     void optionDoesNothingWithoutTheInstance()
     {
-        Fixture f(false);
-        QVERIFY(!f.window.mfrmT());
-        f.ui.mnuOpt->trigger();
+        Fixture f;
+        QVERIFY(!f.program.optionsInstance());
+        QVERIFY(!f.openFromTheMenu());
         QVERIFY(!isOptionsWindowShown());
     }
 
     void releasingTheInstanceTakesAnOpenWindowWithoutApplying()
     {
         Fixture f;
-        QPointer<OptionsDialog> dlg = f.open();
+        f.program.createOptionsInstance();
+        QPointer<OptionsDialog> dlg = f.openFromTheMenu();
+        QVERIFY(dlg);
         enter(dlg->inHH, QStringLiteral("08"));
         dlg->chkAlm->setChecked(!f.settings.Alarm);
         const bool alarm = f.settings.Alarm;
-        f.window.releaseOptionsInstance();
+        f.program.releaseOptionsInstance();
         QVERIFY(dlg.isNull());
-        QVERIFY(!f.window.mfrmT());
+        QVERIFY(!f.program.optionsInstance());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.Alarm, alarm);
-        QVERIFY(f.written.empty());
+        QVERIFY(f.files.replaced.isEmpty());
         f.ui.mnuOpt->trigger();
         QVERIFY(!isOptionsWindowShown());
     }
@@ -668,7 +682,7 @@ private:
             QVERIFY(f.written.empty());
             return;
         }
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.instance.window());
         QCOMPARE(f.field(box), after < 0 ? before : int16_t(after));
         QCOMPARE(f.written.size(), size_t(1));
         QCOMPARE(Fixture::writtenText(f.written.front(), box), entry);

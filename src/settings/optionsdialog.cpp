@@ -129,9 +129,7 @@ void OptionsDialog::fill()
     const QPoint corner = m_host.owner->frameGeometry().topLeft();
     move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
     // The main window's toggles as they stand, which may differ from DispDate, DispTime, LogFile.
-    const ChatToggles toggles { m_host.chkDate->isChecked(), m_host.chkTime->isChecked(),
-        m_host.chkLog->isChecked() };
-    const SettingsTable::Texts shown = SettingsTable::textsOf(m_host.settings, toggles);
+    const SettingsTable::Texts shown = SettingsTable::textsOf(m_host.settings, m_host.toggles);
     for (size_t i = 0; i < SettingsTable::Count; ++i) {
         if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
             box->setText(shown[i]);

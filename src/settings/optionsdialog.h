@@ -7,23 +7,20 @@
 #include <array>
 #include <functional>
 
-class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+struct ChatToggles;
 struct Settings;
 
-// What the options dialog reads and acts on outside itself; the main window provides all of it.
+// What the options dialog reads and acts on outside itself.
 struct OptionsHost {
     Settings &settings;
+    // The main window's Date, Time and Log toggles, which the dialog shows when it opens.
+    const ChatToggles &toggles;
     // The main window: owner, placement and icon of the dialog.
     QWidget *owner = nullptr;
-    // The main window's stamp toggles, which the dialog copies when it opens.
-    QAbstractButton *chkDate = nullptr;
-    QAbstractButton *chkTime = nullptr;
-    QAbstractButton *chkLog = nullptr;
-    // Loads the configured time into the countdown and recomputes its total; the running
-    // state stays as it is.
+    // Loads the configured time into the countdown; the running state stays as it is.
     std::function<void()> reloadCountdown;
     std::function<void(const SettingsFileValues &)> writeSettingsFile;
     std::function<void()> focusInput;

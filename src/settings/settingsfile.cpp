@@ -7,8 +7,6 @@
 #include "platform/notices.h"
 #include "settings/numberreading.h"
 #include "settings/settings.h"
-#include "settings/windowplacement.h"
-#include "settings/timewindowstate.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -65,8 +63,6 @@ QStringList keys()
 }
 const QStringList Keys = keys();
 
-// The default file's placement, the main window's as designed.
-const WindowPlacement DefaultPlacement { 100, 100, 5640, 8460 };
 const QString DefaultWindowLine = QStringLiteral("00:00:00,00:00:00,0");
 
 // A line's value starts after its first "="; a line without one is all value. The returned
@@ -242,14 +238,11 @@ void applyLoadedSettings(Settings &settings, const LoadedSettings &loaded)
         settings.applyDefaults();
 }
 
-SettingsFile::SettingsFile(Settings &settings, Folders &folders, LineFiles &files, MessageBox &messages,
-    SettingsWindow &window, TimeWindowToggles &timeWindow)
+SettingsFile::SettingsFile(Settings &settings, Folders &folders, LineFiles &files, MessageBox &messages)
     : m_settings(settings)
     , m_folders(folders)
     , m_files(files)
     , m_messages(messages)
-    , m_window(window)
-    , m_timeWindow(timeWindow)
 {
 }
 
@@ -280,12 +273,10 @@ LoadedSettings SettingsFile::LoadSettings()
     const QString path = readPath();
     LoadedSettings loaded;
     int errors = 0;
-    const std::optional<WindowPlacement> placement = readFile(path, loaded, errors);
-    if (!placement) {
+    if (!readFile(path, loaded, errors)) {
         WriteDefaultSettings();
         return loaded;
     }
-    m_window.setPlacementTwips(*placement);
     if (errors == 0) {
         loaded.success = true;
         return loaded;
@@ -295,65 +286,58 @@ LoadedSettings SettingsFile::LoadSettings()
     return loaded;
 }
 
-std::optional<WindowPlacement> SettingsFile::readFile(
-    const QString &path, LoadedSettings &loaded, int &errors)
+bool SettingsFile::readFile(const QString &path, LoadedSettings &loaded, int &errors)
 {
     const std::optional<QStringList> read = m_files.readLines(path, LineCount);
     if (!read || read->size() < LineCount)
-        return std::nullopt;
+        return false;
     const QStringList &lines = *read;
 
     if (!readEntries(lines, loaded.values, errors))
-        return std::nullopt;
+        return false;
     std::optional<WindowPlacement> placement = parsePlacement(valueOf(lines[PositionLine]));
     if (!placement)
-        return std::nullopt;
+        return false;
 
     m_settings.KVTDir = valueOf(lines[KvtDirLine]);
     readWindowTimes(lines[Timer01Line], m_settings.Timer01Start, m_settings.Timer01End);
     readWindowTimes(lines[Timer02Line], m_settings.Timer02Start, m_settings.Timer02End);
     loaded.windowTimesRead = true;
 
-    const std::optional<int> t00 = windowToggle(lines[Timer01Line]);
-    if (!t00)
-        return std::nullopt;
-    m_timeWindow.setChkT00(*t00);
-    const std::optional<int> t01 = windowToggle(lines[Timer02Line]);
-    if (!t01)
-        return std::nullopt;
-    m_timeWindow.setChkT01(*t01);
+    loaded.chkT00 = windowToggle(lines[Timer01Line]);
+    if (!loaded.chkT00)
+        return false;
+    loaded.chkT01 = windowToggle(lines[Timer02Line]);
+    if (!loaded.chkT01)
+        return false;
 
     errors += correctBelow(placement->left, -500, 100) + correctBelow(placement->top, -500, 100)
         + correctBelow(placement->width, 5640, 5640) + correctBelow(placement->height, 3000, 3000);
     errors += isWindowLineWhole(lines[Timer01Line]) ? 0 : 1;
     errors += isWindowLineWhole(lines[Timer02Line]) ? 0 : 1;
-    return placement;
+    loaded.placement = placement;
+    return true;
 }
 
-void SettingsFile::WriteSettingsFile(const SettingsFileValues &values)
+void SettingsFile::WriteSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest)
 {
-    const int t00 = m_timeWindow.chkT00();
-    const int t01 = m_timeWindow.chkT01();
     writeLines(values,
-        { placementValue(m_window.placementTwips()), m_settings.KVTDir,
-            windowLineValue(m_settings.Timer01Start, m_settings.Timer01End, t00),
-            windowLineValue(m_settings.Timer02Start, m_settings.Timer02End, t01) },
+        { placementValue(rest.placement), m_settings.KVTDir,
+            windowLineValue(m_settings.Timer01Start, m_settings.Timer01End, rest.chkT00),
+            windowLineValue(m_settings.Timer02Start, m_settings.Timer02End, rest.chkT01) },
         false);
 }
 
-void SettingsFile::SaveSettings()
+void SettingsFile::SaveSettings(const ChatToggles &shown, const SettingsFileRest &rest)
 {
-    const ChatToggles toggles = m_stampsFromToggles
-        ? ChatToggles { m_window.isChkDateChecked(), m_window.isChkTimeChecked(), m_window.isChkLogChecked() }
-        : SettingsTable::togglesOf(m_settings);
-    WriteSettingsFile(SettingsTable::textsOf(m_settings, toggles));
+    WriteSettingsFile(SettingsTable::textsOf(m_settings, shown), rest);
 }
 
 void SettingsFile::WriteDefaultSettings()
 {
     m_messages.show(nullptr, filePath(), MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
     writeLines(SettingsTable::defaultFileTexts(),
-        { placementValue(DefaultPlacement), m_settings.KVTDir, DefaultWindowLine, DefaultWindowLine }, true);
+        { placementValue(DesignedPlacement), m_settings.KVTDir, DefaultWindowLine, DefaultWindowLine }, true);
 }
 
 // A file that cannot be written is left as it was. The operator learns of it once, since a

@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "settings/scheduleflags.h"
+#include "settings/timewindowstate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -69,7 +70,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
+TimeSetDialog::TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &contents)
     : QWidget(host.owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -84,7 +85,10 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
     const QSize frame = frameGeometry().size() - size();
     setFixedSize(Twips::size(4485, 2025) - frame);
     buildControls();
-    fill();
+    showContents(contents);
+    for (QCheckBox *toggle : { chkT00, chkT01 })
+        connect(toggle, &QCheckBox::stateChanged, this,
+            [this] { Q_EMIT togglesChanged(toggleValue(chkT00), toggleValue(chkT01)); });
 }
 
 void TimeSetDialog::buildControls()
@@ -165,16 +169,14 @@ void TimeSetDialog::setToggleValue(QCheckBox *toggle, int value)
                                             : Qt::Unchecked);
 }
 
-void TimeSetDialog::fill()
+void TimeSetDialog::showContents(const TimeWindowContents &contents)
 {
-    const QPoint corner = m_host.owner->frameGeometry().topLeft();
-    move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
-    const TimeBoxes texts = timeBoxesOf(m_host.settings);
+    move(Twips::point(contents.placeTwips.x(), contents.placeTwips.y()));
     const auto edits = boxes();
     for (size_t i = 0; i < edits.size(); ++i)
-        edits[i]->setText(texts[i]);
-    chkT00->setChecked(m_host.schedule.ScheduleOn01 == 1);
-    chkT01->setChecked(m_host.schedule.ScheduleOn02 == 1);
+        edits[i]->setText(contents.boxes[i]);
+    setToggleValue(chkT00, contents.chkT00);
+    setToggleValue(chkT01, contents.chkT01);
 }
 
 void TimeSetDialog::btnSetClick()

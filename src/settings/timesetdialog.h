@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 struct ScheduleFlags;
 struct Settings;
+struct TimeWindowContents;
 
 // What the time-window dialog reads and acts on outside itself.
 struct TimeSetHost {
@@ -24,12 +25,13 @@ struct TimeSetHost {
 };
 
 // frmTimeSet, "SetTime": the two daily Busy windows, each a start and an end time and an
-// enable toggle. Filled when it is created; Set, Cancel and its close box destroy it.
+// enable toggle. Shown with the contents its window holds (TimeWindowState); Set, Cancel and
+// its close box destroy it.
 class TimeSetDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TimeSetDialog(const TimeSetHost &host);
+    TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &contents);
 
     // A toggle's state as the settings file stores it: 0 off, 1 on, 2 dimmed.
     static int toggleValue(const QCheckBox *toggle);
@@ -43,6 +45,8 @@ public:
     QPushButton *btnSet;
 
 Q_SIGNALS:
+    // chkT00 or chkT01 changed: the window's contents take the new states.
+    void togglesChanged(int chkT00, int chkT01);
     // The window is closing and goes away once control returns to the event loop.
     void closed();
 
@@ -51,7 +55,7 @@ protected:
 
 private:
     void buildControls();
-    void fill();
+    void showContents(const TimeWindowContents &contents);
     void btnSetClick();
     void btnCancelClick();
     std::array<QLineEdit *, 12> boxes() const;

@@ -12,15 +12,5 @@ struct WindowPlacement {
     bool operator==(const WindowPlacement &) const = default;
 };
 
-// What the settings file needs of the main window: its placement, readable and settable, and
-// its Date, Time and Log toggles, readable.
-class SettingsWindow
-{
-public:
-    virtual ~SettingsWindow() = default;
-    virtual WindowPlacement placementTwips() const = 0;
-    virtual void setPlacementTwips(const WindowPlacement &placement) = 0;
-    virtual bool isChkDateChecked() const = 0;
-    virtual bool isChkTimeChecked() const = 0;
-    virtual bool isChkLogChecked() const = 0;
-};
+// The main window as designed, and as the default settings file places it.
+inline constexpr WindowPlacement DesignedPlacement { 100, 100, 5640, 8460 };

@@ -3,18 +3,19 @@
 
 #include "platform/formwidgets.h"
 
+#include "chat/chathistory.h"
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
+#include "chat/logviewer.h"
+#include "monitor/busyswitch.h"
+#include "monitor/countdownengine.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
-#include "platform/echolink.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 #include "platform/twips.h"
-#include "settings/optionsinstance.h"
 #include "settings/settings.h"
-#include "settings/timewindowholder.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
 #include "shell/digitlabel.h"
@@ -22,30 +23,16 @@
 #include "shell/startbutton.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace
 {
 using FormWidgets::named;
 using FormWidgets::place;
-constexpr int TickMs = 500;
-// The designed outer placement, the one the default settings file holds.
-const QRect DesignedPlacement(100, 100, 5640, 8460);
-// Below this height a manual-mode window has its compact height (the resize rule's bound).
-constexpr int CompactBelow = 3000;
-
-// Wayland keeps the places of windows to the compositor: a client never learns where its
-// window stands, and Qt reports a made-up place there.
-bool windowSystemTellsPlace()
-{
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
 
 QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
@@ -79,14 +66,13 @@ void setColours(QWidget *widget, const QColor &background, const QColor &text)
 }
 } // namespace
 
-MainWindow::MainWindow(
-    Settings &settings, ScheduleFlags &schedule, const Clock &clock, Tone &tone, QWidget *parent)
+MainWindow::MainWindow(const MainWindowModels &models, QWidget *parent)
     : QMainWindow(parent)
-    , m_settings(settings)
-    , m_schedule(schedule)
-    , m_engine(settings, clock, tone)
-    , m_busy()
-    , m_chat(settings, clock)
+    , m_engine(models.engine)
+    , m_busy(models.busy)
+    , m_chat(models.chat)
+    , m_toggles(models.toggles)
+    , m_outer(*this, [this] { applyResizeRule(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(MessageBox::ProgramTitle);
@@ -97,19 +83,15 @@ MainWindow::MainWindow(
     buildChatRow();
     buildMenus();
     setTabOrder();
-    // Set here, not through the virtual setPlacementTwips, while the window is still being made.
-    m_placement = DesignedPlacement;
-    setOuterTwips(m_placement);
+    m_outer.setStored(DesignedPlacement);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::tick);
-    m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
     connect(&m_busy, &BusySwitch::shown, this, &MainWindow::showBusy);
     connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
 }
+
+MainWindow::~MainWindow() = default;
 
 void MainWindow::buildTimerDisplay()
 {
@@ -185,9 +167,19 @@ void MainWindow::buildChatRow()
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
     connect(chkBusy, &QPushButton::clicked, &m_busy, &BusySwitch::setBusy);
 
-    connect(chkDate, &QPushButton::toggled, &m_chat, &ChatHistory::setDateStamp);
-    connect(chkTime, &QPushButton::toggled, &m_chat, &ChatHistory::setTimeStamp);
-    connect(chkLog, &QPushButton::toggled, &m_chat, &ChatHistory::setLogging);
+    // The toggles' states, however they change, and what the chat takes from them.
+    connect(chkDate, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.date = down;
+        m_chat.setDateStamp(down);
+    });
+    connect(chkTime, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.time = down;
+        m_chat.setTimeStamp(down);
+    });
+    connect(chkLog, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.log = down;
+        m_chat.setLogging(down);
+    });
     const auto sendInputLine = [this] { m_chat.SendInputLine(sInput->text()); };
     connect(B_Send, &QPushButton::clicked, this, sendInputLine);
     connect(input, &ChatInput::enterPressed, this, sendInputLine);
@@ -207,9 +199,10 @@ void MainWindow::buildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuOpt = mnuFile->addAction(QStringLiteral("Option(&O)"));
     mnuOpt->setObjectName(QStringLiteral("mnuOpt"));
-    connect(mnuOpt, &QAction::triggered, this, &MainWindow::mnuOptClick);
+    connect(mnuOpt, &QAction::triggered, this, &MainWindow::optionsChosen);
     mnuTSet = mnuFile->addAction(QStringLiteral("Timer(&T)"));
     mnuTSet->setObjectName(QStringLiteral("mnuTSet"));
+    connect(mnuTSet, &QAction::triggered, this, &MainWindow::timeWindowChosen);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     mnuExit = mnuFile->addAction(QStringLiteral("Exit(&E)"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -225,23 +218,6 @@ void MainWindow::setTabOrder()
         cmdClr, btnView, chkBusy };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
-}
-
-void MainWindow::setEcho(EchoLink *echo)
-{
-    m_engine.setEcho(echo);
-    m_busy.setEcho(echo);
-    m_chat.setEcho(echo);
-    if (!echo)
-        return;
-    connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
-    connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
-    connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::receive);
-}
-
-void MainWindow::startTicking()
-{
-    Timer1->start(TickMs);
 }
 
 void MainWindow::setFileDialog(FileDialog &dialog)
@@ -292,70 +268,25 @@ void MainWindow::focusInput()
         sInput->setFocus();
 }
 
-void MainWindow::createOptionsInstance(
-    int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile)
+void MainWindow::showChatToggles(const ChatToggles &shown)
 {
-    OptionsHost host { m_settings, this, chkDate, chkTime, chkLog,
-        [this] { m_engine.loadConfiguredTime(); },
-        std::move(writeSettingsFile), [this] { focusInput(); } };
-    delete m_mfrmT;
-    m_mfrmT = new OptionsInstance(host, this);
-    m_mfrmT->setLngParam(lngParam);
-    connect(m_mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
+    bool changed = false;
+    for (const auto &[toggle, down] : { std::pair { chkDate, shown.date }, std::pair { chkTime, shown.time },
+             std::pair { chkLog, shown.log } }) {
+        changed = changed || toggle->isChecked() != down;
+        toggle->setChecked(down);
+    }
+    if (changed)
+        focusInput();
 }
 
-void MainWindow::releaseOptionsInstance()
+void MainWindow::showChatFontSize(int16_t points)
 {
-    delete m_mfrmT;
-    m_mfrmT = nullptr;
-}
-
-TimeSetHost MainWindow::timeSetHost()
-{
-    return { m_settings, m_schedule, this, [this] { focusInput(); }, {} };
-}
-
-void MainWindow::setTimeWindow(TimeWindowHolder &timeWindow)
-{
-    connect(mnuTSet, &QAction::triggered, &timeWindow, &TimeWindowHolder::open);
-}
-
-void MainWindow::mnuOptClick()
-{
-    if (m_mfrmT)
-        m_mfrmT->open();
-}
-
-void MainWindow::mfrmTEvtClick(int32_t)
-{
-    showStampSettings();
-    showChatFontSize();
-}
-
-void MainWindow::showStampSettings()
-{
-    setStampToggle(chkDate, m_settings.DispDate);
-    setStampToggle(chkTime, m_settings.DispTime);
-    setStampToggle(chkLog, m_settings.LogFile);
-}
-
-void MainWindow::showChatFontSize()
-{
-    // A size that never converted stays 0 in the record; the pane keeps its font then.
-    if (m_settings.FontSize <= 0)
+    if (points <= 0)
         return;
     QFont font = lChat->font();
-    font.setPointSize(m_settings.FontSize);
+    font.setPointSize(points);
     lChat->setFont(font);
-}
-
-// Setting a toggle to a new value runs its click handler, as a click would.
-void MainWindow::setStampToggle(QPushButton *toggle, bool on)
-{
-    if (toggle->isChecked() == on)
-        return;
-    toggle->setChecked(on);
-    focusInput();
 }
 
 void MainWindow::ApplyManualLayout()
@@ -366,40 +297,6 @@ void MainWindow::ApplyManualLayout()
     QRect outer = outerTwips();
     outer.setHeight(1800);
     setOuterTwips(outer);
-}
-
-QSize MainWindow::frameExtraTwips() const
-{
-    const QSize extra = frameGeometry().size() - size();
-    return { Twips::fromPixels(extra.width()), Twips::fromPixels(extra.height()) };
-}
-
-QRect MainWindow::outerTwips() const
-{
-    const QRect outer = frameGeometry();
-    return { Twips::fromPixels(outer.x()), Twips::fromPixels(outer.y()), Twips::fromPixels(outer.width()),
-        Twips::fromPixels(outer.height()) };
-}
-
-void MainWindow::setOuterTwips(const QRect &outer)
-{
-    // Before the window manager has framed the window its frame counts as nothing; the
-    // placement is applied again once the frame is known, so the window does not grow by it.
-    if (!isVisible())
-        m_placementBeforeFrame = outer;
-    const QSize extra = frameExtraTwips();
-    const QPoint place = Twips::point(outer.left(), outer.top());
-    const QSize inner = Twips::size(outer.width() - extra.width(), outer.height() - extra.height());
-    if (extra.isNull()) {
-        // Unframed, the window manager puts the frame's corner where the window is moved to.
-        move(place);
-        resize(inner);
-    } else {
-        // Framed, the inner area is placed inside the known frame: moving the frame itself
-        // again would have X11 window managers add the frame to the place a second time.
-        setGeometry(QRect(place + (geometry().topLeft() - frameGeometry().topLeft()), inner));
-    }
-    applyResizeRule();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -415,7 +312,7 @@ void MainWindow::applyResizeRule()
     const QRect outer = outerTwips();
     const ResizeLayout layout = ::applyResizeRule(outer.width(), outer.height(), m_engine.state().ManualMode);
     if (layout.width != outer.width() || layout.height != outer.height()) {
-        const QSize extra = frameExtraTwips();
+        const QSize extra = m_outer.frameExtraTwips();
         resize(Twips::size(layout.width - extra.width(), layout.height - extra.height()));
     }
     if (!layout.chat)
@@ -432,26 +329,8 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         StartBtn->setFocus();
-        reapplyPlacementOnceFramed();
+        m_outer.reapplyOnceFramed();
     }
-}
-
-void MainWindow::reapplyPlacementOnceFramed()
-{
-    constexpr int PollMs = 50;
-    constexpr int Polls = 20; // a window manager that frames later than this leaves the frame out
-    auto *poll = new QTimer(this);
-    poll->setInterval(PollMs);
-    connect(poll, &QTimer::timeout, this, [this, poll, left = Polls]() mutable {
-        const bool framed = !frameExtraTwips().isNull();
-        if (framed && m_placementBeforeFrame)
-            setOuterTwips(*m_placementBeforeFrame);
-        if (framed || --left == 0) {
-            m_placementBeforeFrame.reset();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -460,46 +339,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-// What the settings file stores: the outer placement the operator gave the window. Where the
-// window system keeps the place to itself, the place last read or set is kept; the compact
-// height of manual mode is a mode, so the normal window's height is stored instead.
 WindowPlacement MainWindow::placementTwips() const
 {
-    // Pixels hold only every 15th twip at 96 DPI: a value the window still has, to the pixel,
-    // is stored as it was given, so that a file reads back unchanged.
-    const auto kept = [](int given, int pixels) {
-        return Twips::toPixels(given) == pixels ? given : Twips::fromPixels(pixels);
-    };
-    const QRect frame = frameGeometry();
-    QRect outer(kept(m_placement.x(), frame.x()), kept(m_placement.y(), frame.y()),
-        kept(m_placement.width(), frame.width()), kept(m_placement.height(), frame.height()));
-    if (!windowSystemTellsPlace())
-        outer.moveTopLeft(m_placement.topLeft());
-    if (m_engine.state().ManualMode && outer.height() < CompactBelow)
-        outer.setHeight(m_placement.height());
-    return { outer.x(), outer.y(), outer.width(), outer.height() };
-}
-
-// Qt keeps geometry in ints of pixels, right and bottom edges included: a placement far off
-// any screen is cut to a range where those still fit.
-void MainWindow::setPlacementTwips(const WindowPlacement &placement)
-{
-    const auto cut = [](int32_t value) { return std::clamp(value, -(1 << 24), 1 << 24); };
-    m_placement = QRect(cut(placement.left), cut(placement.top), cut(placement.width), cut(placement.height));
-    setOuterTwips(m_placement);
-}
-
-bool MainWindow::isChkDateChecked() const
-{
-    return chkDate->isChecked();
-}
-
-bool MainWindow::isChkTimeChecked() const
-{
-    return chkTime->isChecked();
-}
-
-bool MainWindow::isChkLogChecked() const
-{
-    return chkLog->isChecked();
+    return m_outer.stored(m_engine.state().ManualMode);
 }

@@ -7,8 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/notices.h"
 #include "settings/settings.h"
-#include "settings/settingsfile.h"
-#include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/programinfo.h"
 
 #include <QDir>
@@ -18,25 +17,21 @@ namespace
 const QString CheckKvtIni = QStringLiteral("Please! Chek kvt.ini [KVTDir] session");
 } // namespace
 
-Startup::Startup(MainWindow &window, Settings &settings, SettingsFile &settingsFile, Folders &folders,
-    InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages, QObject *parent)
+Startup::Startup(Program &program, Folders &folders, InstanceLock &instanceLock, EchoLinkFactory &echoFactory,
+    MessageBox &messages, QObject *parent)
     : QObject(parent)
-    , m_window(window)
-    , m_settings(settings)
-    , m_settingsFile(settingsFile)
+    , m_program(program)
     , m_folders(folders)
     , m_instanceLock(instanceLock)
     , m_echoFactory(echoFactory)
     , m_messages(messages)
 {
-    connect(&m_window, &MainWindow::unloading, this, &Startup::unloadHandler);
-    connect(&m_window, &MainWindow::exitChosen, this, &Startup::mnuExitClick);
 }
 
 Startup::Outcome Startup::run()
 {
     SetProgramFolder();
-    applyLoadedSettings(m_settings, m_settingsFile.LoadSettings());
+    m_program.loadSettings();
 
     // Once the question has been asked, a failing step ends start-up through the recovery.
     bool recoveryMode = false;
@@ -45,10 +40,8 @@ Startup::Outcome Startup::run()
             nullptr, QStringLiteral("Manual mode ?"), ProgramInfo::Title, MessageBox::Buttons::YesNo);
         recoveryMode = true;
         if (answer == MessageBox::Answer::Yes) {
-            // The resize rule must already see manual mode when the height changes.
-            m_window.engine().enterManualMode();
+            m_program.enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
-            m_window.ApplyManualLayout();
             commonTail();
             return Outcome::Manual;
         }
@@ -86,7 +79,7 @@ Startup::Outcome Startup::run()
 Startup::Outcome Startup::refuse(const QString &message)
 {
     m_messages.show(nullptr, message, ProgramInfo::Title, MessageBox::Buttons::Ok);
-    m_window.close();
+    m_program.closeWindow();
     return Outcome::Refused;
 }
 
@@ -102,7 +95,7 @@ void Startup::SetProgramFolder()
     QString folder = m_folders.programFolder();
     if (!folder.endsWith(Paths::Separator))
         folder += Paths::Separator;
-    m_settings.KVTDir = folder;
+    m_program.settings().KVTDir = folder;
 }
 
 bool Startup::EchoLinkFolderExists()
@@ -118,7 +111,7 @@ bool Startup::EchoLinkFolderExists()
 
 bool Startup::EnsureLogsFolder()
 {
-    const QString logs = m_settings.KVTDir + Paths::LogsName;
+    const QString logs = m_program.settings().KVTDir + Paths::LogsName;
     const std::optional<bool> exists = m_folders.folderExists(logs);
     if (!exists)
         return false;
@@ -132,7 +125,7 @@ void Startup::createEcho()
         return;
     m_echo = created.release();
     m_echo->setParent(this);
-    m_window.setEcho(m_echo);
+    m_program.attach(m_echo);
     connect(m_echo, &EchoLink::Closing, this, &Startup::mnuExitClick);
     // Without Closing the caption only stands still: the operator is told why, once.
     connect(m_echo, &EchoLink::lost, this,
@@ -144,50 +137,40 @@ void Startup::createEcho()
 
 void Startup::tellOnce(const QString &cause, const QString &text)
 {
-    if (m_notices)
-        m_notices->tellOnce(cause, text);
+    m_program.notices().tellOnce(cause, text);
 }
 
 void Startup::commonTail()
 {
-    const QString captionBase = ProgramInfo::CaptionBase();
-    m_window.engine().setCaptionBase(captionBase);
-    m_window.setWindowTitle(captionBase);
-
-    m_window.engine().loadStartValues();
-
-    m_window.showStampSettings();
-    m_settingsFile.setStampsFromToggles(true);
-
-    m_window.createOptionsInstance(
-        1, [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values); });
-
-    m_window.showChatFontSize();
-
+    m_program.setCaptionBase(ProgramInfo::CaptionBase());
+    m_program.engine().loadStartValues();
+    m_program.showChatToggleSettings();
+    m_program.createOptionsInstance();
+    m_program.showChatFontSize();
     // The tick has no interval before this, so it first runs once start-up is over.
-    m_window.startTicking();
+    m_program.startTicking();
 }
 
 void Startup::TearDown()
 {
-    m_settingsFile.SaveSettings();
+    m_program.saveSettings();
     if (m_echo) {
         // Events stop at once; the object itself goes once the emitting call has returned.
         m_echo->disconnect();
-        m_window.setEcho(nullptr);
+        m_program.attach(nullptr);
         m_echo->deleteLater();
         m_echo = nullptr;
     }
-    m_window.releaseOptionsInstance();
+    m_program.releaseOptionsInstance();
 }
 
 void Startup::mnuExitClick()
 {
     TearDown();
-    m_window.close();
+    m_program.closeWindow();
 }
 
-void Startup::unloadHandler()
+void Startup::windowClosed()
 {
     TearDown();
     Q_EMIT programEnded();

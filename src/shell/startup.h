@@ -7,16 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
-struct Settings;
 class Folders;
 class InstanceLock;
-class MainWindow;
 class MessageBox;
-class Notices;
-class SettingsFile;
+class Program;
 
 // Start-up, the main window's load handler, and shutdown with its three ways out: the window
-// closed, Exit from the menu, and EchoLink's Closing. Holds Echo, EchoLink's object.
+// closed, Exit from the menu, and EchoLink's Closing. Holds Echo, EchoLink's object, and runs
+// the program's steps in their order.
 class Startup : public QObject
 {
     Q_OBJECT
@@ -29,12 +27,8 @@ public:
         Stopped, // the daily-log folder, or a step after "Manual mode ?", failed; the program has ended
     };
 
-    Startup(MainWindow &window, Settings &settings, SettingsFile &settingsFile, Folders &folders,
-        InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages,
-        QObject *parent = nullptr);
-
-    // Where EchoLink's loss and its unsubscribed events are told; nothing is told without it.
-    void setNotices(Notices &notices) { m_notices = &notices; }
+    Startup(Program &program, Folders &folders, InstanceLock &instanceLock, EchoLinkFactory &echoFactory,
+        MessageBox &messages, QObject *parent = nullptr);
 
     // Runs once, before the window is first shown.
     Outcome run();
@@ -49,6 +43,8 @@ public:
     void TearDown();
     // mnuExit, and EchoLink's Closing: TearDown, then unload the window, which ends the program.
     void mnuExitClick();
+    // The main window's unload: TearDown, and the program ends.
+    void windowClosed();
 
     EchoLink *echo() const { return m_echo; }
 
@@ -64,15 +60,11 @@ private:
     void commonTail();
     Outcome refuse(const QString &message);
     Outcome startupRecovery();
-    void unloadHandler();
 
-    MainWindow &m_window;
-    Settings &m_settings;
-    SettingsFile &m_settingsFile;
+    Program &m_program;
     Folders &m_folders;
     InstanceLock &m_instanceLock;
     EchoLinkFactory &m_echoFactory;
     MessageBox &m_messages;
-    Notices *m_notices = nullptr;
     QPointer<EchoLink> m_echo;
 };
