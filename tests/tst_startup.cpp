@@ -243,6 +243,10 @@ private Q_SLOTS:
         QCOMPARE(f.program.tickTimer().interval(), 500);
         QCOMPARE(f.program.optionsInstance()->lngParam(), 1);
         QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
+        // The file's toggles of the daily windows are kept as values: no dialog is made for them.
+        QVERIFY(f.program.timeWindowState().exists());
+        QCOMPARE(f.program.timeWindowState().contents().chkT00, int(ToggleOn));
+        QVERIFY(!f.window.findChild<TimeSetDialog *>());
     }
 
     // The program's own wiring: Timer(&T) opens the time-window dialog, and its Set saves kvt.ini.
