@@ -87,7 +87,12 @@ void benchLog()
     Window p;
     const DailyLog &log = p.program.chat().dailyLog();
     const QString line = chatLine(1);
-    std::printf("log_append_us: %.1f us\n", medianMicroseconds([&] { log.AppendLogLine(line); }, 21, 100));
+    std::printf("log_append_us: %.1f us\n",
+        medianMicroseconds(
+            [&] {
+                log.appendLogLines({ { line, p.clock.now() } });
+            },
+            21, 100));
     // What a flood costs the log a line: a turn's lines go in one opening.
     QList<DailyLog::Line> batch(1000, { line, QDateTime::currentDateTime() });
     std::printf("log_batch_line_us: %.2f us\n",

@@ -127,11 +127,11 @@ private Q_SLOTS:
         QVERIFY(QDir(disk.dir.path()).mkpath(QStringLiteral("Logs")));
         FakeClock clock;
         DailyLog log(settings, clock);
-        log.AppendLogLine(QStringLiteral("first"));
+        log.appendLogLines({ { QStringLiteral("first"), clock.now() } });
         fillUp(disk.path(QStringLiteral("filler")));
-        log.AppendLogLine(QString(8192, QLatin1Char('y')));
+        log.appendLogLines({ { QString(8192, QLatin1Char('y')), clock.now() } });
         QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
-        log.AppendLogLine(QStringLiteral("third"));
+        log.appendLogLines({ { QStringLiteral("third"), clock.now() } });
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
     }
 

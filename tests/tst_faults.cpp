@@ -213,7 +213,7 @@ private Q_SLOTS:
         QDir(dir.path()).mkpath(QStringLiteral("Logs"));
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         DailyLog log(settings, clock);
-        log.AppendLogLine(QStringLiteral("old year"));
+        log.appendLogLines({ { QStringLiteral("old year"), clock.now() } });
 
         ScheduleFlags flags;
         flags.ScheduleOn01 = 1;
@@ -225,7 +225,7 @@ private Q_SLOTS:
         for (int tick = 0; tick < 4; ++tick) { // 23:59:59.0 .. 00:00:00.5
             CheckSchedule(flags, settings, clock, busy);
             if (tick == 2)
-                log.AppendLogLine(QStringLiteral("new year"));
+                log.appendLogLines({ { QStringLiteral("new year"), clock.now() } });
             clock.advanceMs(500);
         }
         QCOMPARE(applied, 1);

@@ -69,7 +69,6 @@ private Q_SLOTS:
         QTest::newRow("lChat") << "lChat" << px(60, 1380, 5355, 5895);
         QTest::newRow("sInput") << "sInput" << px(60, 7275, 4800, 360);
         QTest::newRow("B_Send") << "B_Send" << px(4860, 7275, 555, 315);
-        QTest::newRow("Shape2(1)") << "Shape2(1)" << px(2160, 0, 195, 195);
     }
     void controlsStandWhereDesigned()
     {
@@ -92,8 +91,6 @@ private Q_SLOTS:
         QCOMPARE(f.ui.StartBtn->text(), QStringLiteral("▼"));
         for (const char *toggle : { "chkDate", "chkTime", "chkLog", "chkBusy" })
             QVERIFY(!static_cast<QPushButton *>(f.control(toggle))->isChecked());
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(!f.window.findChild<Lamp *>(QStringLiteral("Shape2(%1)").arg(i))->isVisible());
         QStringList menus;
         for (QAction *a : f.window.menuBar()->actions())
             menus << a->text();

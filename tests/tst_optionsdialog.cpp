@@ -541,14 +541,13 @@ private Q_SLOTS:
         Fixture f;
         f.program.createOptionsInstance();
         f.ui.StartBtn->setFocus();
-        QSignalSpy clicks(f.program.optionsInstance(), &OptionsInstance::evtClick);
+        QSignalSpy clicks(f.program.optionsInstance(), &OptionsInstance::applied);
         OptionsDialog *dlg = f.openFromTheMenu();
         QVERIFY(!dlg->chkDate->isChecked());
         dlg->chkDate->setChecked(true);
         enter(dlg->inFsize, QStringLiteral("20"));
         press(dlg->OkBtn);
         QCOMPARE(clicks.size(), 1);
-        QCOMPARE(clicks.front().front().toInt(), 1);
         QVERIFY(f.ui.chkDate->isChecked());
         QCOMPARE(f.ui.lChat->font().pointSize(), 20);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
@@ -556,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(Ini::read(f.kvtDir + QStringLiteral("kvt.ini")).contains("\r\nFontSize=20\r\n"));
     }
 
-    void evtClickMovesTheFocusOnlyWhenAToggleChanges()
+    void appliedMovesTheFocusOnlyWhenAToggleChanges()
     {
         Fixture f;
         f.program.createOptionsInstance();
@@ -564,10 +563,10 @@ private Q_SLOTS:
         f.ui.chkTime->setChecked(f.settings.DispTime);
         f.ui.chkDate->setChecked(f.settings.DispDate);
         f.ui.StartBtn->setFocus();
-        Q_EMIT f.program.optionsInstance()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->applied();
         QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         f.settings.LogFile = !f.settings.LogFile;
-        Q_EMIT f.program.optionsInstance()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->applied();
         QCOMPARE(f.ui.chkLog->isChecked(), f.settings.LogFile);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
@@ -618,7 +617,7 @@ private Q_SLOTS:
     void setPressedTwiceQuickly()
     {
         Fixture f;
-        QSignalSpy clicks(&f.instance, &OptionsInstance::evtClick);
+        QSignalSpy clicks(&f.instance, &OptionsInstance::applied);
         QPointer<OptionsDialog> dlg = f.open();
         enter(dlg->inMM, QStringLiteral("05"));
         press(dlg->OkBtn);

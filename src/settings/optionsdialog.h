@@ -49,7 +49,7 @@ public:
     QPushButton *OkBtn;
 
 Q_SIGNALS:
-    // A passing Set has applied the values and written the file; evtClick follows.
+    // A passing Set has applied the values and written the file; the instance passes it on.
     void applied();
     // The window is closing and goes away once control returns to the event loop.
     void closed();

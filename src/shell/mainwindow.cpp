@@ -126,14 +126,6 @@ void MainWindow::buildTimerDisplay()
     connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
 
     Shape1 = new SegmentBar(m_client);
-
-    // Shape2(0..2): peach circles of the design that nothing ever shows.
-    for (int i = 0; i < 3; ++i) {
-        auto *circle = new Lamp(QColor(255, 224, 192), m_client);
-        circle->setObjectName(QStringLiteral("Shape2(%1)").arg(i));
-        place(circle, 1920 + 240 * i, 0, 195, 195);
-        circle->hide();
-    }
 }
 
 void MainWindow::buildChatRow()

@@ -103,8 +103,7 @@ void Program::createOptionsInstance()
         [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values, fileRest()); },
         [this] { m_window.focusInput(); } };
     m_options = std::make_unique<OptionsInstance>(host);
-    m_options->setLngParam(1);
-    QObject::connect(m_options.get(), &OptionsInstance::evtClick, &m_window, [this] { optionsApplied(); });
+    QObject::connect(m_options.get(), &OptionsInstance::applied, &m_window, [this] { optionsApplied(); });
 }
 
 void Program::releaseOptionsInstance()
@@ -112,7 +111,7 @@ void Program::releaseOptionsInstance()
     m_options.reset();
 }
 
-// evtClick: the main window shows the applied toggles and font size.
+// The main window shows the applied toggles and font size.
 void Program::optionsApplied()
 {
     m_window.showChatToggles(SettingsTable::togglesOf(m_settings));
