@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dbusecholink.h"
 
-#include "echolinkproxy.h"
-
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -15,6 +13,9 @@ namespace
 {
 const QString Service = QStringLiteral("EchoLink.EchoLinkApp");
 const QString AppPath = QStringLiteral("/EchoLinkApp");
+// The interfaces of echolink.xml.
+const QString AppInterface = QStringLiteral("EchoLink.EchoLinkApp");
+const QString StationInterface = QStringLiteral("EchoLink.LocalStation");
 const QString BusService = QStringLiteral("org.freedesktop.DBus");
 const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
 
@@ -37,7 +38,6 @@ QDBusMessage callWithin(const QDBusConnection &connection, const QDBusMessage &m
     return connection.call(message, QDBus::Block, int(std::min<qint64>(left, INT_MAX)));
 }
 
-const QString AppInterface = EchoLinkEchoLinkAppInterface::staticInterfaceName();
 constexpr const char *Signals[] = { "TX", "RX", "Closing", "ChatTextReceived" };
 
 // D-Bus strings cannot carry U+0000, and Qt would cut the text at the first one; a replacement
@@ -257,8 +257,8 @@ QDBusMessage DBusEchoLink::appCall(const QString &method) const
 
 QDBusMessage DBusEchoLink::callsignCall(const QString &stationPath) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, stationPath,
-        EchoLinkLocalStationInterface::staticInterfaceName(), QStringLiteral("Callsign"));
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(Service, stationPath, StationInterface, QStringLiteral("Callsign"));
     message.setAutoStartService(false);
     return message;
 }
