@@ -135,7 +135,7 @@ std::optional<QString> readAll(const QString &path, const CodePage &codePage)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     if (bytes.startsWith(Bom))
-        return QString::fromUtf8(QByteArrayView(bytes).sliced(BomSize));
+        return QString::fromUtf8(bytes); // which drops the mark itself
     return codePage.decode(bytes);
 }
 } // namespace TextFile
