@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes as kvt.ini, read by LoadSettings and written back by SaveSettings to the
+// Arbitrary bytes as kvt.ini, read by loadSettings and written back by saveSettings to the
 // disk; a second start reads that file back and must save it unchanged.
 #include "harness.h"
 
@@ -50,13 +50,13 @@ std::pair<bool, QString> startAndSave(const QString &kvtDir)
     files.inside = kvtDir;
     ScriptedMessageBox messages;
     SettingsFile settingsFile(settings, folders, files, messages);
-    const LoadedSettings loaded = settingsFile.LoadSettings();
+    const LoadedSettings loaded = settingsFile.loadSettings();
     applyLoadedSettings(settings, loaded);
     // As the program saves at its end: the placement and the toggles as read, the main
     // window's toggles as start-up set them.
     const SettingsFileRest rest { loaded.placement.value_or(DesignedPlacement), loaded.chkT00.value_or(0),
         loaded.chkT01.value_or(0) };
-    settingsFile.SaveSettings(SettingsTable::togglesOf(settings), rest);
+    settingsFile.saveSettings(SettingsTable::togglesOf(settings), rest);
     return { loaded.success, settings.KVTDir };
 }
 } // namespace

@@ -223,7 +223,7 @@ private Q_SLOTS:
         int applied = 0;
         connect(&busy, &BusySwitch::shown, this, [&] { ++applied; });
         for (int tick = 0; tick < 4; ++tick) { // 23:59:59.0 .. 00:00:00.5
-            CheckSchedule(flags, settings, clock, busy);
+            checkSchedule(flags, settings, clock, busy);
             if (tick == 2)
                 log.appendLogLines({ { QStringLiteral("new year"), clock.now() } });
             clock.advanceMs(500);

@@ -137,8 +137,8 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(1));
     }
 
@@ -152,7 +152,7 @@ private Q_SLOTS:
         state.RxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
         QCOMPARE(runs(bar.colors()), QStringLiteral("1-30 green, 31-90 silver"));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
     }

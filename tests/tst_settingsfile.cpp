@@ -70,7 +70,7 @@ struct Fixture {
     LoadedSettings load() { return loadWith(file); }
     LoadedSettings loadWith(SettingsFile &settingsFile)
     {
-        const LoadedSettings loaded = settingsFile.LoadSettings();
+        const LoadedSettings loaded = settingsFile.loadSettings();
         timeWindow.takeFileToggles(loaded.chkT00, loaded.chkT01);
         if (loaded.placement) {
             window.placement = *loaded.placement;
@@ -85,9 +85,9 @@ struct Fixture {
     void save() { saveWith(file); }
     void saveWith(SettingsFile &settingsFile)
     {
-        settingsFile.SaveSettings(toggles.value_or(SettingsTable::togglesOf(settings)), rest());
+        settingsFile.saveSettings(toggles.value_or(SettingsTable::togglesOf(settings)), rest());
     }
-    void write(const SettingsFileValues &values) { file.WriteSettingsFile(values, rest()); }
+    void write(const SettingsFileValues &values) { file.writeSettingsFile(values, rest()); }
 };
 
 // The disk filling up half-way through the new content.
@@ -540,7 +540,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.folders.untestable.insert(SettingsFile::DefaultFolder);
-        QVERIFY(f.file.DefaultFolderExists());
+        QVERIFY(f.file.defaultFolderExists());
     }
 
     void writeSettingsFileBytes()
@@ -888,7 +888,7 @@ private Q_SLOTS:
             Ini::write(f.kvtDir + name, "the operator's");
         QVERIFY(f.load().success);
         f.save();
-        f.file.WriteDefaultSettings();
+        f.file.writeDefaultSettings();
         QStringList expected = own + QStringList { "kvt.ini", "kvt.ini.bak" };
         expected.sort();
         QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(f.ended.count(), ends ? 1 : 0);
         QCOMPARE(f.program.tickTimer().isActive(), ran);
         QCOMPARE(f.program.optionsInstance() != nullptr, ran);
-        QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::CaptionBase() : QStringLiteral("Kovanti"));
+        QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::captionBase() : QStringLiteral("Kovanti"));
         QCOMPARE(state.TotalSeconds, ran ? 150 : 0);
         QCOMPARE(f.folders.created.count(f.logs()) == 1, outcome == Startup::Outcome::Normal);
         QCOMPARE(state.ManualMode, outcome == Startup::Outcome::Manual);
@@ -229,7 +229,7 @@ private Q_SLOTS:
     {
         Fixture f;
         QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
-        QCOMPARE(ProgramInfo::CaptionBase(), QStringLiteral("KVT Ver.0.1.8 "));
+        QCOMPARE(ProgramInfo::captionBase(), QStringLiteral("KVT Ver.0.1.8 "));
         const MonitorState &state = f.engine.state();
         QCOMPARE(int(state.RemainH), 0);
         QCOMPARE(int(state.RemainM), 2);
@@ -352,10 +352,10 @@ private Q_SLOTS:
     {
         Fixture f;
         f.folders.program = QStringLiteral("/");
-        f.startup.SetProgramFolder();
+        f.startup.setProgramFolder();
         QCOMPARE(f.settings.KVTDir, QStringLiteral("/"));
         f.folders.program = QStringLiteral("/usr/bin/");
-        f.startup.SetProgramFolder();
+        f.startup.setProgramFolder();
         QCOMPARE(f.settings.KVTDir, QStringLiteral("/usr/bin/"));
     }
 

@@ -192,7 +192,7 @@ void CountdownEngine::showMesg(const QColor &fore, const QString &text)
 
 void CountdownEngine::paintBar(int16_t level)
 {
-    m_state.LastBarLevel = m_bar.PaintBar(level);
+    m_state.LastBarLevel = m_bar.paintBar(level);
 }
 
 void CountdownEngine::loadStartValues()

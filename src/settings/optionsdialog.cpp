@@ -116,7 +116,7 @@ void OptionsDialog::buildControls()
     place(OkBtn, 1440, 3240, 615, 375);
 
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::OkBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::apply);
 
     for (size_t i = 0; i < SettingsTable::Count; ++i) {
         m_controls[i] = findChild<QWidget *>(QLatin1String(SettingsTable::Entries[i].control));
@@ -150,7 +150,7 @@ SettingsTable::Texts OptionsDialog::texts() const
     return texts;
 }
 
-void OptionsDialog::OkBtnClick()
+void OptionsDialog::apply()
 {
     // A second press that arrives while the window is already going does nothing.
     if (m_closing)

@@ -60,7 +60,7 @@ protected:
 private:
     void buildControls();
     void fill();
-    void OkBtnClick();
+    void apply();
     SettingsTable::Texts texts() const;
 
     // The control of each entry of the settings table, in its order.

@@ -251,7 +251,7 @@ QString SettingsFile::filePath() const
     return m_settings.KVTDir + FileName;
 }
 
-bool SettingsFile::DefaultFolderExists()
+bool SettingsFile::defaultFolderExists()
 {
     return m_folders.folderExists(DefaultFolder).value_or(true);
 }
@@ -263,18 +263,18 @@ bool SettingsFile::DefaultFolderExists()
 QString SettingsFile::readPath()
 {
     const QString fixed = DefaultFolder + FileName;
-    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
+    if (!defaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
     return fixed;
 }
 
-LoadedSettings SettingsFile::LoadSettings()
+LoadedSettings SettingsFile::loadSettings()
 {
     const QString path = readPath();
     LoadedSettings loaded;
     int errors = 0;
     if (!readFile(path, loaded, errors)) {
-        WriteDefaultSettings();
+        writeDefaultSettings();
         return loaded;
     }
     if (errors == 0) {
@@ -282,7 +282,7 @@ LoadedSettings SettingsFile::LoadSettings()
         return loaded;
     }
     m_messages.show(nullptr, WrongData, MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
-    WriteDefaultSettings();
+    writeDefaultSettings();
     return loaded;
 }
 
@@ -319,7 +319,7 @@ bool SettingsFile::readFile(const QString &path, LoadedSettings &loaded, int &er
     return true;
 }
 
-void SettingsFile::WriteSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest)
+void SettingsFile::writeSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest)
 {
     writeLines(values,
         { placementValue(rest.placement), m_settings.KVTDir,
@@ -328,12 +328,12 @@ void SettingsFile::WriteSettingsFile(const SettingsFileValues &values, const Set
         false);
 }
 
-void SettingsFile::SaveSettings(const ChatToggles &shown, const SettingsFileRest &rest)
+void SettingsFile::saveSettings(const ChatToggles &shown, const SettingsFileRest &rest)
 {
-    WriteSettingsFile(SettingsTable::textsOf(m_settings, shown), rest);
+    writeSettingsFile(SettingsTable::textsOf(m_settings, shown), rest);
 }
 
-void SettingsFile::WriteDefaultSettings()
+void SettingsFile::writeDefaultSettings()
 {
     m_messages.show(nullptr, filePath(), MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
     writeLines(SettingsTable::defaultFileTexts(),

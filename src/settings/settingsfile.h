@@ -14,7 +14,7 @@ class LineFiles;
 class MessageBox;
 class Notices;
 
-// The texts WriteSettingsFile stores on lines 1 to 9, in the entries' order: the three time
+// The texts writeSettingsFile stores on lines 1 to 9, in the entries' order: the three time
 // fields as texts, the others as texts whose leading number is stored (switches "1" or "0").
 using SettingsFileValues = SettingsTable::Texts;
 
@@ -26,7 +26,7 @@ struct SettingsFileRest {
     int chkT01 = ToggleOff;
 };
 
-// What LoadSettings read: the numbers as read (a fraction kept), the switches, and whether
+// What loadSettings read: the numbers as read (a fraction kept), the switches, and whether
 // all 13 lines were read and every check passed; the main window's placement and the
 // time-window dialog's toggles as far as the read got.
 struct LoadedSettings {
@@ -57,13 +57,13 @@ public:
     // Reads the file once at start-up. Whatever the result, KVTDir and the daily window times
     // keep what was read of them, and the result gives the placement and the toggles read; a
     // failed or rejected read rewrites the file with the default values.
-    LoadedSettings LoadSettings();
-    void WriteSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest);
+    LoadedSettings loadSettings();
+    void writeSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest);
     // Stores Settings, with the switches that the main window's toggles stand for as shown.
-    void SaveSettings(const ChatToggles &shown, const SettingsFileRest &rest);
-    void WriteDefaultSettings();
+    void saveSettings(const ChatToggles &shown, const SettingsFileRest &rest);
+    void writeDefaultSettings();
     // Whether the fixed install folder exists; a test that cannot be made answers true.
-    bool DefaultFolderExists();
+    bool defaultFolderExists();
 
     // Where a save that fails is told, once a session; without it failures pass silently.
     void setNotices(Notices &notices) { m_notices = &notices; }

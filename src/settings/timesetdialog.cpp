@@ -141,8 +141,8 @@ void TimeSetDialog::buildControls()
     btnSet = button(this, "btnSet", QStringLiteral("Set"));
     place(btnSet, 3720, 1440, 615, 375);
 
-    connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::btnCancelClick);
-    connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::btnSetClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::cancel);
+    connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::apply);
 }
 
 std::array<QLineEdit *, 12> TimeSetDialog::boxes() const
@@ -179,7 +179,7 @@ void TimeSetDialog::showContents(const TimeWindowContents &contents)
     setToggleValue(chkT01, contents.chkT01);
 }
 
-void TimeSetDialog::btnSetClick()
+void TimeSetDialog::apply()
 {
     // A second press that arrives while the window is already going does nothing.
     if (m_closing)
@@ -201,7 +201,7 @@ void TimeSetDialog::btnSetClick()
     close();
 }
 
-void TimeSetDialog::btnCancelClick()
+void TimeSetDialog::cancel()
 {
     m_host.focusInput();
     close();

@@ -56,8 +56,8 @@ protected:
 private:
     void buildControls();
     void showContents(const TimeWindowContents &contents);
-    void btnSetClick();
-    void btnCancelClick();
+    void apply();
+    void cancel();
     std::array<QLineEdit *, 12> boxes() const;
 
     TimeSetHost m_host;

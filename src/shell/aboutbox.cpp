@@ -90,7 +90,7 @@ AboutBox::AboutBox(MainWindow &owner)
     cmdOK->setGeometry(Twips::rect(1380, 1860, 1380, 345));
     cmdOK->setDefault(true);
     cmdOK->setFocus();
-    connect(cmdOK, &QPushButton::clicked, this, &AboutBox::cmdOKClick);
+    connect(cmdOK, &QPushButton::clicked, this, &AboutBox::closeToTheInput);
     copyright = label(this, "copyright", 180, 2280, 4155, 255, Qt::AlignRight | Qt::AlignTop);
 
     fill();
@@ -109,7 +109,7 @@ void AboutBox::fill()
     copyright->setText(QStringLiteral("Kovanti developers"));
 }
 
-void AboutBox::cmdOKClick()
+void AboutBox::closeToTheInput()
 {
     m_owner.focusInput();
     close();

@@ -33,7 +33,7 @@ protected:
 private:
     explicit AboutBox(MainWindow &owner);
     void fill();
-    void cmdOKClick();
+    void closeToTheInput();
 
     MainWindow &m_owner;
 };

@@ -281,7 +281,7 @@ void MainWindow::showChatFontSize(int16_t points)
     lChat->setFont(font);
 }
 
-void MainWindow::ApplyManualLayout()
+void MainWindow::applyManualLayout()
 {
     for (QWidget *w : std::initializer_list<QWidget *> {
              chkDate, chkTime, chkLog, cmdClr, lChat, sInput, B_Send, btnView, chkBusy })

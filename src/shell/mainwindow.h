@@ -54,7 +54,7 @@ public:
     WindowPlacement placementTwips() const;
     void setPlacementTwips(const WindowPlacement &placement) { m_outer.setStored(placement); }
 
-    void ApplyManualLayout();
+    void applyManualLayout();
     // Gives the input focus to sInput; nothing happens while it cannot take it.
     void focusInput();
     // chkDate, chkTime and chkLog show the toggles given; a toggle that changes runs its click

@@ -28,7 +28,7 @@ Program::Program(const Backends &backends)
     m_tick.setObjectName(QStringLiteral("Timer1"));
     QObject::connect(&m_tick, &QTimer::timeout, &m_engine, &CountdownEngine::tick);
     m_engine.setScheduleCheck(
-        [this, &clock = backends.clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
+        [this, &clock = backends.clock] { checkSchedule(m_schedule, m_settings, clock, m_busy); });
 
     m_notices.setWindow(&m_window);
     m_chat.setNotices(m_notices);
@@ -40,7 +40,7 @@ Program::Program(const Backends &backends)
             m_options->open();
     });
     QObject::connect(&m_window, &MainWindow::timeWindowChosen, &m_timeWindow, &TimeWindowHolder::open);
-    QObject::connect(&m_window, &MainWindow::exitChosen, &m_startup, &Startup::mnuExitClick);
+    QObject::connect(&m_window, &MainWindow::exitChosen, &m_startup, &Startup::exitProgram);
     QObject::connect(&m_window, &MainWindow::unloading, &m_startup, &Startup::windowClosed);
 }
 
@@ -65,7 +65,7 @@ void Program::attach(EchoLink *echo)
 
 void Program::loadSettings()
 {
-    const LoadedSettings loaded = m_settingsFile.LoadSettings();
+    const LoadedSettings loaded = m_settingsFile.loadSettings();
     // The dialog's window is made, and placed by the main window, before the main window moves.
     m_timeWindowState.takeFileToggles(loaded.chkT00, loaded.chkT01);
     if (loaded.placement)
@@ -77,7 +77,7 @@ void Program::enterManualMode()
 {
     // The resize rule must already see manual mode when the height changes.
     m_engine.enterManualMode();
-    m_window.ApplyManualLayout();
+    m_window.applyManualLayout();
 }
 
 void Program::setCaptionBase(const QString &captionBase)
@@ -100,7 +100,7 @@ void Program::showChatFontSize()
 void Program::createOptionsInstance()
 {
     const OptionsHost host { m_settings, m_toggles, &m_window, [this] { m_engine.loadConfiguredTime(); },
-        [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values, fileRest()); },
+        [this](const SettingsFileValues &values) { m_settingsFile.writeSettingsFile(values, fileRest()); },
         [this] { m_window.focusInput(); } };
     m_options = std::make_unique<OptionsInstance>(host);
     QObject::connect(m_options.get(), &OptionsInstance::applied, &m_window, [this] { optionsApplied(); });
@@ -133,7 +133,7 @@ SettingsFileRest Program::fileRest()
 void Program::saveSettings()
 {
     const ChatToggles shown = m_togglesSet ? m_toggles : SettingsTable::togglesOf(m_settings);
-    m_settingsFile.SaveSettings(shown, fileRest());
+    m_settingsFile.saveSettings(shown, fileRest());
 }
 
 void Program::closeWindow()

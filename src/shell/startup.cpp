@@ -30,12 +30,12 @@ Startup::Startup(Program &program, Folders &folders, InstanceLock &instanceLock,
 
 Startup::Outcome Startup::run()
 {
-    SetProgramFolder();
+    setProgramFolder();
     m_program.loadSettings();
 
     // Once the question has been asked, a failing step ends start-up through the recovery.
     bool recoveryMode = false;
-    if (!EchoLinkFolderExists()) {
+    if (!echoLinkFolderExists()) {
         const MessageBox::Answer answer = m_messages.show(
             nullptr, QStringLiteral("Manual mode ?"), ProgramInfo::Title, MessageBox::Buttons::YesNo);
         recoveryMode = true;
@@ -67,9 +67,9 @@ Startup::Outcome Startup::run()
         return Outcome::Abandoned;
     }
 
-    if (!EnsureLogsFolder()) {
+    if (!ensureLogsFolder()) {
         m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
-        mnuExitClick(); // the Closing handler's way out
+        exitProgram(); // the Closing handler's way out
         return Outcome::Stopped;
     }
     commonTail();
@@ -86,11 +86,11 @@ Startup::Outcome Startup::refuse(const QString &message)
 Startup::Outcome Startup::startupRecovery()
 {
     m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
-    mnuExitClick(); // the Closing handler's way out
+    exitProgram(); // the Closing handler's way out
     return Outcome::Stopped;
 }
 
-void Startup::SetProgramFolder()
+void Startup::setProgramFolder()
 {
     QString folder = m_folders.programFolder();
     if (!folder.endsWith(Paths::Separator))
@@ -98,7 +98,7 @@ void Startup::SetProgramFolder()
     m_program.settings().KVTDir = folder;
 }
 
-bool Startup::EchoLinkFolderExists()
+bool Startup::echoLinkFolderExists()
 {
     if (m_echoFactory.echoLinkAvailable())
         return true;
@@ -109,7 +109,7 @@ bool Startup::EchoLinkFolderExists()
     return false;
 }
 
-bool Startup::EnsureLogsFolder()
+bool Startup::ensureLogsFolder()
 {
     const QString logs = m_program.settings().KVTDir + Paths::LogsName;
     const std::optional<bool> exists = m_folders.folderExists(logs);
@@ -126,7 +126,7 @@ void Startup::createEcho()
     m_echo = created.release();
     m_echo->setParent(this);
     m_program.attach(m_echo);
-    connect(m_echo, &EchoLink::Closing, this, &Startup::mnuExitClick);
+    connect(m_echo, &EchoLink::Closing, this, &Startup::exitProgram);
     // Without Closing the caption only stands still: the operator is told why, once.
     connect(m_echo, &EchoLink::lost, this,
         [this] { tellOnce(QStringLiteral("echolink-lost"), QStringLiteral("EchoLink Connection Lost!!")); });
@@ -142,7 +142,7 @@ void Startup::tellOnce(const QString &cause, const QString &text)
 
 void Startup::commonTail()
 {
-    m_program.setCaptionBase(ProgramInfo::CaptionBase());
+    m_program.setCaptionBase(ProgramInfo::captionBase());
     m_program.engine().loadStartValues();
     m_program.showChatToggleSettings();
     m_program.createOptionsInstance();
@@ -151,7 +151,7 @@ void Startup::commonTail()
     m_program.startTicking();
 }
 
-void Startup::TearDown()
+void Startup::tearDown()
 {
     m_program.saveSettings();
     if (m_echo) {
@@ -164,14 +164,14 @@ void Startup::TearDown()
     m_program.releaseOptionsInstance();
 }
 
-void Startup::mnuExitClick()
+void Startup::exitProgram()
 {
-    TearDown();
+    tearDown();
     m_program.closeWindow();
 }
 
 void Startup::windowClosed()
 {
-    TearDown();
+    tearDown();
     Q_EMIT programEnded();
 }

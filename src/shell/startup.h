@@ -33,17 +33,17 @@ public:
     // Runs once, before the window is first shown.
     Outcome run();
 
-    void SetProgramFolder();
+    void setProgramFolder();
     // A test that cannot be made counts as present. Where EchoLink has no folder (on the
     // session bus), an EchoLink the system can start or that runs counts as its folder.
-    bool EchoLinkFolderExists();
+    bool echoLinkFolderExists();
     // KVTDir + "Logs" exists or has been created.
-    bool EnsureLogsFolder();
+    bool ensureLogsFolder();
     // Saves the settings and releases Echo and mfrmT; references already empty stay empty.
-    void TearDown();
-    // mnuExit, and EchoLink's Closing: TearDown, then unload the window, which ends the program.
-    void mnuExitClick();
-    // The main window's unload: TearDown, and the program ends.
+    void tearDown();
+    // mnuExit, and EchoLink's Closing: tearDown, then unload the window, which ends the program.
+    void exitProgram();
+    // The main window's unload: tearDown, and the program ends.
     void windowClosed();
 
     EchoLink *echo() const { return m_echo; }
