@@ -52,11 +52,11 @@ void benchEntries()
     int entries = 0;
     for (const int size : { 1000, 10000, 100000 }) {
         while (entries < size)
-            chat.AppendChatLine(chatLine(entries++));
+            chat.appendChatLine(chatLine(entries++));
         QApplication::processEvents();
         const double us = medianMicroseconds(
             [&] {
-                chat.AppendChatLine(chatLine(entries));
+                chat.appendChatLine(chatLine(entries));
                 QApplication::processEvents();
             },
             21, 20);
@@ -71,11 +71,11 @@ void benchTrim()
     std::vector<double> samples;
     for (int run = 0; run < 31; ++run) {
         for (int i = 0; chat.text().size() <= 30000; ++i)
-            chat.AppendChatLine(chatLine(i));
+            chat.appendChatLine(chatLine(i));
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        chat.SendInputLine(QString());
+        chat.sendInputLine(QString());
         QApplication::processEvents();
         samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }

@@ -44,14 +44,14 @@ public:
     // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
     // head goes by the trim's rule, down to the last SafetyTail units. Behind lines still
     // waiting, the entry waits its turn.
-    void AppendChatLine(const QString &text);
+    void appendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
     // before the first has arrived), trim, empty the input and focus it. A line that could
     // not be sent is neither shown nor logged and stays in the input; the trim and the focus
     // run all the same.
-    void SendInputLine(const QString &input);
+    void sendInputLine(const QString &input);
     // Empties the history; lines received before it are still logged, but never shown.
-    void Clear();
+    void clear();
 
     // EchoLink's ChatTextReceived. Every line waits for the end of the turn, stamped when it
     // came and with the toggles' states then; each turn of the event loop then takes lines in

@@ -97,7 +97,7 @@ LogViewerLayout applyLogViewerResizeRule(int width, int height)
     return layout;
 }
 
-QString TrimAtNul(const QString &text)
+QString trimAtNul(const QString &text)
 {
     return text.left(text.indexOf(QChar::Null));
 }
@@ -126,13 +126,13 @@ void LogViewer::showFrom(const QPoint &mainTopLeftTwips)
         return;
     }
     m_loading = true;
-    Load(mainTopLeftTwips);
+    load(mainTopLeftTwips);
     m_loading = false;
     show();
     activateWindow();
 }
 
-void LogViewer::Load(const QPoint &mainTopLeftTwips)
+void LogViewer::load(const QPoint &mainTopLeftTwips)
 {
     setWindowTitle(DesignCaption);
     move(Twips::point(mainTopLeftTwips.x() + 250, mainTopLeftTwips.y() + 2100));
@@ -148,14 +148,14 @@ std::optional<QString> LogViewer::readChosenFile()
     if (!m_dialog)
         return std::nullopt;
     QString path = m_log.todayPath();
-    ChooseLogFile(path);
+    chooseLogFile(path);
     setWindowTitle(path);
     return TextFile::readAll(path, *m_codePage);
 }
 
-void LogViewer::ChooseLogFile(QString &path)
+void LogViewer::chooseLogFile(QString &path)
 {
-    const QString chosen = TrimAtNul(m_dialog->open(this, path));
+    const QString chosen = trimAtNul(m_dialog->open(this, path));
     if (!chosen.isEmpty())
         path = chosen;
 }

@@ -22,7 +22,7 @@ struct LogViewerLayout {
 LogViewerLayout applyLogViewerResizeRule(int width, int height);
 
 // The part of text before its first NUL, or all of it.
-QString TrimAtNul(const QString &text);
+QString trimAtNul(const QString &text);
 
 // frmView: a snapshot of one log file, read whole when the viewer opens. It has no owner, so
 // the main window stays usable, and it does not keep the program running on its own.
@@ -51,10 +51,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Load(const QPoint &mainTopLeftTwips);
+    void load(const QPoint &mainTopLeftTwips);
     // The chosen file, read whole, once the caption shows its path; nullopt on any failure.
     std::optional<QString> readChosenFile();
-    void ChooseLogFile(QString &path);
+    void chooseLogFile(QString &path);
     QSize frameExtra() const;
 
     const DailyLog &m_log;

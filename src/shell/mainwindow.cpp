@@ -172,11 +172,11 @@ void MainWindow::buildChatRow()
         m_toggles.log = down;
         m_chat.setLogging(down);
     });
-    const auto sendInputLine = [this] { m_chat.SendInputLine(sInput->text()); };
+    const auto sendInputLine = [this] { m_chat.sendInputLine(sInput->text()); };
     connect(B_Send, &QPushButton::clicked, this, sendInputLine);
     connect(input, &ChatInput::enterPressed, this, sendInputLine);
     connect(cmdClr, &QPushButton::clicked, this, [this] {
-        m_chat.Clear();
+        m_chat.clear();
         focusInput();
     });
     connect(&m_chat, &ChatHistory::inputEmptied, sInput, &QLineEdit::clear);
