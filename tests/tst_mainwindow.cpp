@@ -32,9 +32,9 @@ struct Fixture : WindowFixture {
     QWidget *control(const char *name) { return window.findChild<QWidget *>(QLatin1String(name)); }
 };
 
-QRect px(int l, int t, int w, int h)
+QRect px(const QRect &twips)
 {
-    return { l / 15, t / 15, w / 15, h / 15 };
+    return { twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15 };
 }
 } // namespace
 
@@ -48,27 +48,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("monLED") << "monLED" << px(60, 120, 255, 375);
-        QTest::newRow("txtHH") << "txtHH" << px(480, 180, 375, 375);
-        QTest::newRow("Label1(0)") << "Label1(0)" << px(840, 180, 135, 375);
-        QTest::newRow("txtMM") << "txtMM" << px(960, 180, 375, 375);
-        QTest::newRow("Label2") << "Label2" << px(1320, 180, 135, 375);
-        QTest::newRow("txtSS") << "txtSS" << px(1440, 180, 375, 375);
-        QTest::newRow("Mesg") << "Mesg" << px(1980, 120, 1635, 375);
-        QTest::newRow("StartBtn") << "StartBtn" << px(3720, 120, 495, 375);
-        QTest::newRow("PauseBtn") << "PauseBtn" << px(4320, 120, 495, 375);
-        QTest::newRow("RstBtn") << "RstBtn" << px(4920, 120, 495, 375);
-        QTest::newRow("bar") << "Shape1" << px(60, 600, 5355, 255);
-        QTest::newRow("chkDate") << "chkDate" << px(60, 960, 795, 285);
-        QTest::newRow("chkTime") << "chkTime" << px(900, 960, 795, 285);
-        QTest::newRow("chkLog") << "chkLog" << px(1740, 960, 735, 285);
-        QTest::newRow("cmdClr") << "cmdClr" << px(2580, 960, 795, 285);
-        QTest::newRow("chkBusy") << "chkBusy" << px(3660, 960, 795, 285);
-        QTest::newRow("btnView") << "btnView" << px(4500, 960, 915, 285);
+        const QStringList followTheWindow { "lChat", "sInput", "B_Send" };
+        for (const FormWidgets::DesignedPlace &designed : MainWindow::layout()) {
+            if (!followTheWindow.contains(QLatin1String(designed.name)))
+                QTest::newRow(designed.name) << designed.name << px(designed.twips);
+        }
+        QTest::newRow("bar") << "Shape1" << px(SegmentBar::barTwips());
         // The chat controls follow the 5640 x 8460 window.
-        QTest::newRow("lChat") << "lChat" << px(60, 1380, 5355, 5895);
-        QTest::newRow("sInput") << "sInput" << px(60, 7275, 4800, 360);
-        QTest::newRow("B_Send") << "B_Send" << px(4860, 7275, 555, 315);
+        QTest::newRow("lChat") << "lChat" << px({ 60, 1380, 5355, 5895 });
+        QTest::newRow("sInput") << "sInput" << px({ 60, 7275, 4800, 360 });
+        QTest::newRow("B_Send") << "B_Send" << px({ 4860, 7275, 555, 315 });
     }
     void controlsStandWhereDesigned()
     {

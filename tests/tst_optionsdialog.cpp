@@ -153,37 +153,40 @@ private Q_SLOTS:
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
         const double box = 14.25, small = 11.25, none = 0;
-        auto row = [](const char *name, QRect r, const char *text, double pt, bool bold = false) {
-            QTest::newRow(name) << QString::fromLatin1(name) << r << QString::fromLatin1(text) << pt << bold;
+        auto row = [](const char *name, const char *text, double pt, bool bold = false) {
+            QTest::newRow(name) << QString::fromLatin1(name)
+                                << FormWidgets::designedTwips(OptionsDialog::layout(), QLatin1String(name))
+                                << QString::fromLatin1(text) << pt << bold;
         };
-        row("Label1(0)", { 540, 120, 135, 375 }, ":", box, true);
-        row("Label2", { 1080, 120, 135, 375 }, ":", box, true);
-        row("inHH", { 120, 120, 420, 420 }, "", box);
-        row("inMM", { 660, 120, 420, 420 }, "", box);
-        row("inSS", { 1200, 120, 420, 420 }, "", box);
-        row("inFsize", { 120, 540, 420, 420 }, "", box);
-        row("Label10", { 600, 660, 1035, 255 }, "FontSize", small);
-        row("inStby", { 120, 960, 420, 420 }, "", box);
-        row("Label5", { 600, 1020, 1515, 255 }, "Stanby (sec)", small);
-        row("chkTX", { 120, 1440, 195, 255 }, "", none);
-        row("Label3", { 360, 1440, 1755, 255 }, "Sync Transmit", small);
-        row("chkRX", { 120, 1740, 195, 255 }, "", none);
-        row("Label4", { 360, 1740, 1755, 255 }, "Sync Recive", small);
-        row("chkAlm", { 120, 2040, 195, 195 }, "", none);
-        row("Label6", { 360, 1980, 1755, 255 }, "Alarm", small);
-        row("chkDate", { 120, 2280, 195, 255 }, "", none);
-        row("Label7", { 360, 2280, 1755, 255 }, "Disp Date", small);
-        row("chkTime", { 120, 2580, 195, 255 }, "", none);
-        row("Label8", { 360, 2580, 1275, 255 }, "Disp Time", small);
-        row("chkLog", { 120, 2880, 195, 255 }, "", none);
-        row("Label9", { 360, 2880, 1275, 255 }, "Log File", small);
-        row("btnCancel", { 480, 3240, 855, 375 }, "Cancel", small);
-        row("OkBtn", { 1440, 3240, 615, 375 }, "Set", small);
+        row("Label1(0)", ":", box, true);
+        row("Label2", ":", box, true);
+        row("inHH", "", box);
+        row("inMM", "", box);
+        row("inSS", "", box);
+        row("inFsize", "", box);
+        row("Label10", "FontSize", small);
+        row("inStby", "", box);
+        row("Label5", "Stanby (sec)", small);
+        row("chkTX", "", none);
+        row("Label3", "Sync Transmit", small);
+        row("chkRX", "", none);
+        row("Label4", "Sync Recive", small);
+        row("chkAlm", "", none);
+        row("Label6", "Alarm", small);
+        row("chkDate", "", none);
+        row("Label7", "Disp Date", small);
+        row("chkTime", "", none);
+        row("Label8", "Disp Time", small);
+        row("chkLog", "", none);
+        row("Label9", "Log File", small);
+        row("btnCancel", "Cancel", small);
+        row("OkBtn", "Set", small);
     }
     void controlsStandWhereDesigned()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
+        QVERIFY(!twips.isEmpty());
         QFETCH(QString, text);
         QFETCH(double, points);
         QFETCH(bool, bold);

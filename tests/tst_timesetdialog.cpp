@@ -173,36 +173,37 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("points");
-        auto row = [](const QString &name, QRect r, const QString &text, double pt) {
-            QTest::newRow(qPrintable(name)) << name << r << text << pt;
+        auto row = [](const QString &name, const QString &text, double pt) {
+            QTest::newRow(qPrintable(name))
+                << name << FormWidgets::designedTwips(TimeSetDialog::layout(), name) << text << pt;
         };
         const double form = 9, box = 14.25, big = 11.25;
-        row("Label6", { 1260, 120, 1335, 255 }, "Start Time", form);
-        row("Label7", { 2940, 120, 1335, 255 }, "End Time", form);
-        row("Label3", { 120, 360, 855, 315 }, "Timer01", big);
-        row("chkT00", { 1020, 420, 195, 255 }, "", form);
-        row("Label1", { 2700, 420, 255, 255 }, "～", form);
-        row("Label4", { 120, 960, 855, 315 }, "Timer02", big);
-        row("chkT01", { 1020, 960, 195, 195 }, "", form);
-        row("Label2", { 2700, 1020, 255, 195 }, "～", form);
-        row("btnCancel", { 2760, 1440, 855, 375 }, "Cancel", big);
-        row("btnSet", { 3720, 1440, 615, 375 }, "Set", big);
+        row("Label6", "Start Time", form);
+        row("Label7", "End Time", form);
+        row("Label3", "Timer01", big);
+        row("chkT00", "", form);
+        row("Label1", "～", form);
+        row("Label4", "Timer02", big);
+        row("chkT01", "", form);
+        row("Label2", "～", form);
+        row("btnCancel", "Cancel", big);
+        row("btnSet", "Set", big);
         const char *names[3] = { "inH", "inM", "inS" };
         for (int time = 0; time < 4; ++time)
             for (int field = 0; field < 3; ++field)
                 row(QStringLiteral("%1%2")
                         .arg(QLatin1String(names[field]))
                         .arg(time, 2, 10, QLatin1Char('0')),
-                    { (time % 2 ? 2940 : 1260) + 480 * field, time < 2 ? 360 : 900, 420, 420 }, "", box);
-        // The ":" separators, 75 wide, centred on the 60-twip gaps between the boxes.
-        const int lefts[] = { 1673, 2153, 3353, 3833 };
+                    "", box);
+        // The ":" separators, centred on the gaps between the boxes.
         for (int i = 0; i < 8; ++i)
-            row(QStringLiteral("Label5(%1)").arg(i), { lefts[i % 4], i < 4 ? 360 : 900, 75, 420 }, ":", form);
+            row(QStringLiteral("Label5(%1)").arg(i), ":", form);
     }
     void controlsStandWhereDesigned()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
+        QVERIFY(!twips.isEmpty());
         QFETCH(QString, text);
         QFETCH(double, points);
         Fixture f;

@@ -22,6 +22,34 @@ using FormWidgets::place;
 constexpr double BoxPoints = 14.25;
 constexpr double LabelPoints = 11.25;
 
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "inHH", { 120, 120, 420, 420 } },
+    { "Label1(0)", { 540, 120, 135, 375 } },
+    { "inMM", { 660, 120, 420, 420 } },
+    { "Label2", { 1080, 120, 135, 375 } },
+    { "inSS", { 1200, 120, 420, 420 } },
+    { "inFsize", { 120, 540, 420, 420 } },
+    { "Label10", { 600, 660, 1035, 255 } },
+    { "inStby", { 120, 960, 420, 420 } },
+    { "Label5", { 600, 1020, 1515, 255 } },
+    { "chkTX", { 120, 1440, 195, 255 } },
+    { "Label3", { 360, 1440, 1755, 255 } },
+    { "chkRX", { 120, 1740, 195, 255 } },
+    { "Label4", { 360, 1740, 1755, 255 } },
+    { "chkAlm", { 120, 2040, 195, 195 } },
+    { "Label6", { 360, 1980, 1755, 255 } },
+    { "chkDate", { 120, 2280, 195, 255 } },
+    { "Label7", { 360, 2280, 1755, 255 } },
+    { "chkTime", { 120, 2580, 195, 255 } },
+    { "Label8", { 360, 2580, 1275, 255 } },
+    { "chkLog", { 120, 2880, 195, 255 } },
+    { "Label9", { 360, 2880, 1275, 255 } },
+    { "btnCancel", { 480, 3240, 855, 375 } },
+    { "OkBtn", { 1440, 3240, 615, 375 } },
+};
+// clang-format on
+
 QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
     auto *box = named(new QLineEdit(text, parent), name);
@@ -29,19 +57,22 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::
     box->setAlignment(align | Qt::AlignVCenter);
     // No length limit: a long entry is checked and written as typed, never cut.
     box->setMaxLength(std::numeric_limits<int>::max());
+    place(box, Places);
     return box;
 }
 
-void label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips)
+void label(QWidget *parent, const char *name, const QString &text, double points, bool bold)
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setFont(Fonts::pGothic(points, bold));
-    l->setGeometry(Twips::rect(twips));
+    place(l, Places);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name)
 {
-    return named(new QCheckBox(parent), name);
+    auto *box = named(new QCheckBox(parent), name);
+    place(box, Places);
+    return box;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -50,10 +81,16 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     b->setFont(Fonts::pGothic(LabelPoints));
     b->setAutoDefault(false);
     b->setDefault(false);
+    place(b, Places);
     return b;
 }
 
 } // namespace
+
+FormWidgets::Layout OptionsDialog::layout()
+{
+    return Places;
+}
 
 OptionsDialog::OptionsDialog(const OptionsHost &host)
     : QWidget(host.owner,
@@ -76,44 +113,31 @@ OptionsDialog::OptionsDialog(const OptionsHost &host)
 void OptionsDialog::buildControls()
 {
     inHH = entryBox(this, "inHH", QStringLiteral("00"), Qt::AlignHCenter);
-    place(inHH, 120, 120, 420, 420);
-    label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true, QRect(540, 120, 135, 375));
+    label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true);
     inMM = entryBox(this, "inMM", QStringLiteral("03"), Qt::AlignHCenter);
-    place(inMM, 660, 120, 420, 420);
-    label(this, "Label2", QStringLiteral(":"), BoxPoints, true, QRect(1080, 120, 135, 375));
+    label(this, "Label2", QStringLiteral(":"), BoxPoints, true);
     inSS = entryBox(this, "inSS", QStringLiteral("00"), Qt::AlignHCenter);
-    place(inSS, 1200, 120, 420, 420);
 
     inFsize = entryBox(this, "inFsize", QStringLiteral("9"), Qt::AlignRight);
-    place(inFsize, 120, 540, 420, 420);
-    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255));
+    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false);
     inStby = entryBox(this, "inStby", QStringLiteral("5"), Qt::AlignRight);
-    place(inStby, 120, 960, 420, 420);
-    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, QRect(600, 1020, 1515, 255));
+    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false);
 
     chkTX = checkBox(this, "chkTX");
-    place(chkTX, 120, 1440, 195, 255);
-    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, QRect(360, 1440, 1755, 255));
+    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false);
     chkRX = checkBox(this, "chkRX");
-    place(chkRX, 120, 1740, 195, 255);
-    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255));
+    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false);
     chkAlm = checkBox(this, "chkAlm");
-    place(chkAlm, 120, 2040, 195, 195);
-    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255));
+    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false);
     chkDate = checkBox(this, "chkDate");
-    place(chkDate, 120, 2280, 195, 255);
-    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255));
+    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false);
     chkTime = checkBox(this, "chkTime");
-    place(chkTime, 120, 2580, 195, 255);
-    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255));
+    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false);
     chkLog = checkBox(this, "chkLog");
-    place(chkLog, 120, 2880, 195, 255);
-    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255));
+    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false);
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
-    place(btnCancel, 480, 3240, 855, 375);
     OkBtn = button(this, "OkBtn", QStringLiteral("Set"));
-    place(OkBtn, 1440, 3240, 615, 375);
 
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::apply);

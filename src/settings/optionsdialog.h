@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
 #include "settings/settingsfile.h"
 
 #include <QWidget>
@@ -33,6 +34,9 @@ class OptionsDialog : public QWidget
     Q_OBJECT
 public:
     explicit OptionsDialog(const OptionsHost &host);
+
+    // Where the controls stand as designed.
+    static FormWidgets::Layout layout();
 
     QLineEdit *inHH;
     QLineEdit *inMM;

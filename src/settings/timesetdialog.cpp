@@ -27,6 +27,59 @@ constexpr int BoxSide = 420;
 constexpr int BoxGap = 60;
 constexpr int SeparatorWidth = 75;
 
+constexpr QRect timeBoxAt(int left, int top)
+{
+    return { left, top, BoxSide, BoxSide };
+}
+
+// The ":" after the box at left.
+constexpr QRect separatorAfter(int boxLeft, int top)
+{
+    return { boxLeft + BoxSide + (BoxGap - SeparatorWidth) / 2, top, SeparatorWidth, BoxSide };
+}
+
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "Label6", { 1260, 120, 1335, 255 } },
+    { "Label7", { 2940, 120, 1335, 255 } },
+    { "Label3", { 120, 360, 855, 315 } },
+    { "Label4", { 120, 960, 855, 315 } },
+    { "Label1", { 2700, 420, 255, 255 } },
+    { "Label2", { 2700, 1020, 255, 195 } },
+    { "Label5(0)", separatorAfter(1260, 360) },
+    { "Label5(1)", separatorAfter(1740, 360) },
+    { "Label5(2)", separatorAfter(2940, 360) },
+    { "Label5(3)", separatorAfter(3420, 360) },
+    { "Label5(4)", separatorAfter(1260, 900) },
+    { "Label5(5)", separatorAfter(1740, 900) },
+    { "Label5(6)", separatorAfter(2940, 900) },
+    { "Label5(7)", separatorAfter(3420, 900) },
+    { "chkT00", { 1020, 420, 195, 255 } },
+    { "inH00", timeBoxAt(1260, 360) },
+    { "inM00", timeBoxAt(1740, 360) },
+    { "inS00", timeBoxAt(2220, 360) },
+    { "inH01", timeBoxAt(2940, 360) },
+    { "inM01", timeBoxAt(3420, 360) },
+    { "inS01", timeBoxAt(3900, 360) },
+    { "chkT01", { 1020, 960, 195, 195 } },
+    { "inH02", timeBoxAt(1260, 900) },
+    { "inM02", timeBoxAt(1740, 900) },
+    { "inS02", timeBoxAt(2220, 900) },
+    { "inH03", timeBoxAt(2940, 900) },
+    { "inM03", timeBoxAt(3420, 900) },
+    { "inS03", timeBoxAt(3900, 900) },
+    { "btnCancel", { 2760, 1440, 855, 375 } },
+    { "btnSet", { 3720, 1440, 615, 375 } },
+};
+// clang-format on
+
+// Names a control and puts it where the table places that name.
+template <typename W> W *placed(W *widget, const char *name)
+{
+    place(named(widget, QLatin1String(name)), Places);
+    return widget;
+}
+
 // A click turns the toggle on or off; dimmed is only ever set from the settings file, and a
 // click on a dimmed toggle turns it on, as a Windows check box does.
 class EnableToggle : public QCheckBox
@@ -41,27 +94,24 @@ protected:
     }
 };
 
-QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect twips)
+QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
-    auto *l = named(new QLabel(text, parent), name);
-    l->setGeometry(Twips::rect(twips));
-    return l;
+    return placed(new QLabel(text, parent), name);
 }
 
-QLineEdit *timeBox(QWidget *parent, const char *name, int left, int top)
+QLineEdit *timeBox(QWidget *parent, const char *name)
 {
-    auto *box = named(new QLineEdit(QStringLiteral("00"), parent), QLatin1String(name));
+    auto *box = placed(new QLineEdit(QStringLiteral("00"), parent), name);
     box->setFont(Fonts::pGothic(BoxPoints));
     box->setAlignment(Qt::AlignCenter);
     // No length limit: a long entry fails its check instead of being cut.
     box->setMaxLength(std::numeric_limits<int>::max());
-    place(box, left, top, BoxSide, BoxSide);
     return box;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = named(new QPushButton(text, parent), QLatin1String(name));
+    auto *b = placed(new QPushButton(text, parent), name);
     b->setFont(Fonts::pGothic(LabelPoints));
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -93,56 +143,42 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &
 
 void TimeSetDialog::buildControls()
 {
-    auto *label6
-        = label(this, QStringLiteral("Label6"), QStringLiteral("Start Time"), { 1260, 120, 1335, 255 });
-    label6->setAlignment(Qt::AlignCenter);
-    auto *label7
-        = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
-    label7->setAlignment(Qt::AlignCenter);
-    label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 })
-        ->setFont(Fonts::pGothic(LabelPoints));
-    label(this, QStringLiteral("Label4"), QStringLiteral("Timer02"), { 120, 960, 855, 315 })
-        ->setFont(Fonts::pGothic(LabelPoints));
-    label(this, QStringLiteral("Label1"), QStringLiteral("～"), { 2700, 420, 255, 255 });
-    label(this, QStringLiteral("Label2"), QStringLiteral("～"), { 2700, 1020, 255, 195 });
-
+    label(this, "Label6", QStringLiteral("Start Time"))->setAlignment(Qt::AlignCenter);
+    label(this, "Label7", QStringLiteral("End Time"))->setAlignment(Qt::AlignCenter);
+    label(this, "Label3", QStringLiteral("Timer01"))->setFont(Fonts::pGothic(LabelPoints));
+    label(this, "Label4", QStringLiteral("Timer02"))->setFont(Fonts::pGothic(LabelPoints));
+    label(this, "Label1", QStringLiteral("～"));
+    label(this, "Label2", QStringLiteral("～"));
     // Label5(0) to Label5(7), before the boxes so that a box covers its overhang.
-    const int rowTops[] = { 360, 900 };
-    const int hourLefts[] = { 1260, 2940 };
-    int index = 0;
-    for (int top : rowTops)
-        for (int hourLeft : hourLefts)
-            for (int boxLeft : { hourLeft, hourLeft + BoxSide + BoxGap }) {
-                const int left = boxLeft + BoxSide + (BoxGap - SeparatorWidth) / 2;
-                auto *colon = label(this, QStringLiteral("Label5(%1)").arg(index++), QStringLiteral(":"),
-                    { left, top, SeparatorWidth, BoxSide });
-                colon->setAlignment(Qt::AlignCenter);
-            }
+    for (const char *name : { "Label5(0)", "Label5(1)", "Label5(2)", "Label5(3)", "Label5(4)", "Label5(5)",
+             "Label5(6)", "Label5(7)" })
+        label(this, name, QStringLiteral(":"))->setAlignment(Qt::AlignCenter);
 
-    chkT00 = named(new EnableToggle(this), QStringLiteral("chkT00"));
-    place(chkT00, 1020, 420, 195, 255);
-    inH00 = timeBox(this, "inH00", 1260, 360);
-    inM00 = timeBox(this, "inM00", 1740, 360);
-    inS00 = timeBox(this, "inS00", 2220, 360);
-    inH01 = timeBox(this, "inH01", 2940, 360);
-    inM01 = timeBox(this, "inM01", 3420, 360);
-    inS01 = timeBox(this, "inS01", 3900, 360);
-    chkT01 = named(new EnableToggle(this), QStringLiteral("chkT01"));
-    place(chkT01, 1020, 960, 195, 195);
-    inH02 = timeBox(this, "inH02", 1260, 900);
-    inM02 = timeBox(this, "inM02", 1740, 900);
-    inS02 = timeBox(this, "inS02", 2220, 900);
-    inH03 = timeBox(this, "inH03", 2940, 900);
-    inM03 = timeBox(this, "inM03", 3420, 900);
-    inS03 = timeBox(this, "inS03", 3900, 900);
+    chkT00 = placed(new EnableToggle(this), "chkT00");
+    inH00 = timeBox(this, "inH00");
+    inM00 = timeBox(this, "inM00");
+    inS00 = timeBox(this, "inS00");
+    inH01 = timeBox(this, "inH01");
+    inM01 = timeBox(this, "inM01");
+    inS01 = timeBox(this, "inS01");
+    chkT01 = placed(new EnableToggle(this), "chkT01");
+    inH02 = timeBox(this, "inH02");
+    inM02 = timeBox(this, "inM02");
+    inS02 = timeBox(this, "inS02");
+    inH03 = timeBox(this, "inH03");
+    inM03 = timeBox(this, "inM03");
+    inS03 = timeBox(this, "inS03");
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
-    place(btnCancel, 2760, 1440, 855, 375);
     btnSet = button(this, "btnSet", QStringLiteral("Set"));
-    place(btnSet, 3720, 1440, 615, 375);
 
     connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::cancel);
     connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::apply);
+}
+
+FormWidgets::Layout TimeSetDialog::layout()
+{
+    return Places;
 }
 
 std::array<QLineEdit *, 12> TimeSetDialog::boxes() const

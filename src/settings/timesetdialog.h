@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
 #include "settings/timesetvalues.h"
 
 #include <QWidget>
@@ -32,6 +33,9 @@ class TimeSetDialog : public QWidget
     Q_OBJECT
 public:
     TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &contents);
+
+    // Where the controls stand as designed.
+    static FormWidgets::Layout layout();
 
     // A toggle's state as the settings file stores it: 0 off, 1 on, 2 dimmed.
     static int toggleValue(const QCheckBox *toggle);

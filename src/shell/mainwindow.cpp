@@ -34,9 +34,41 @@ namespace
 using FormWidgets::named;
 using FormWidgets::place;
 
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "monLED", { 60, 120, 255, 375 } },
+    { "txtHH", { 480, 180, 375, 375 } },
+    { "Label1(0)", { 840, 180, 135, 375 } },
+    { "txtMM", { 960, 180, 375, 375 } },
+    { "Label2", { 1320, 180, 135, 375 } },
+    { "txtSS", { 1440, 180, 375, 375 } },
+    { "Mesg", { 1980, 120, 1635, 375 } },
+    { "StartBtn", { 3720, 120, 495, 375 } },
+    { "PauseBtn", { 4320, 120, 495, 375 } },
+    { "RstBtn", { 4920, 120, 495, 375 } },
+    { "chkDate", { 60, 960, 795, 285 } },
+    { "chkTime", { 900, 960, 795, 285 } },
+    { "chkLog", { 1740, 960, 735, 285 } },
+    { "cmdClr", { 2580, 960, 795, 285 } },
+    { "chkBusy", { 3660, 960, 795, 285 } },
+    { "btnView", { 4500, 960, 915, 285 } },
+    // From here on the resize rule moves and sizes them with the window.
+    { "lChat", { 60, 1380, 5415, 5895 } },
+    { "sInput", { 60, 7320, 4755, 360 } },
+    { "B_Send", { 4860, 7320, 555, 315 } },
+};
+// clang-format on
+
+// Names a control and puts it where the table places that name.
+template <typename W> W *placed(W *widget, const char *name)
+{
+    place(named(widget, name), Places);
+    return widget;
+}
+
 QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
-    auto *label = named(new QLabel(text, parent), name);
+    auto *label = placed(new QLabel(text, parent), name);
     label->setFont(Fonts::pGothic(14.25, true));
     label->setAlignment(align | Qt::AlignVCenter);
     return label;
@@ -44,7 +76,7 @@ QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::A
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, double points, bool bold)
 {
-    auto *b = named(new QPushButton(text, parent), name);
+    auto *b = placed(new QPushButton(text, parent), name);
     b->setFont(Fonts::pGothic(points, bold));
     b->setAutoDefault(false);
     return b;
@@ -93,34 +125,33 @@ MainWindow::MainWindow(const MainWindowModels &models, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
+FormWidgets::Layout MainWindow::layout()
+{
+    return Places;
+}
+
 void MainWindow::buildTimerDisplay()
 {
-    monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
-    place(monLED, 60, 120, 255, 375);
+    monLED = placed(new Lamp(MonitorColor::Grey, m_client), "monLED");
     // Hours of 100 or more take the room up to the digits' sunken frame (Line8 at 360).
-    txtHH = named(
-        new DigitLabel(QRect(480, 180, 375, 375), 375, Fonts::pGothic(14.25, true), m_client), "txtHH");
-    place(digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter), 840, 180, 135, 375);
+    txtHH = named(new DigitLabel(FormWidgets::designedTwips(Places, QStringLiteral("txtHH")), 375,
+                      Fonts::pGothic(14.25, true), m_client),
+        "txtHH");
+    digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter);
     txtMM = digitLabel(m_client, "txtMM", QStringLiteral("00"), Qt::AlignRight);
-    place(txtMM, 960, 180, 375, 375);
-    place(digitLabel(m_client, "Label2", QStringLiteral(":"), Qt::AlignHCenter), 1320, 180, 135, 375);
+    digitLabel(m_client, "Label2", QStringLiteral(":"), Qt::AlignHCenter);
     txtSS = digitLabel(m_client, "txtSS", QStringLiteral("00"), Qt::AlignRight);
-    place(txtSS, 1440, 180, 375, 375);
 
-    Mesg = named(new QLabel(m_client), "Mesg");
+    Mesg = placed(new QLabel(m_client), "Mesg");
     Mesg->setFont(Fonts::pGothic(15.75, true));
     Mesg->setAlignment(Qt::AlignCenter);
     Mesg->setAutoFillBackground(true);
     setColours(Mesg, MonitorColor::LightGrey, MonitorColor::Olive);
-    place(Mesg, 1980, 120, 1635, 375);
 
-    StartBtn = named(new StartButton(m_client), "StartBtn");
+    StartBtn = placed(new StartButton(m_client), "StartBtn");
     StartBtn->setAutoDefault(false);
-    place(StartBtn, 3720, 120, 495, 375);
     PauseBtn = button(m_client, "PauseBtn", QStringLiteral("ll"), 9.75, true);
-    place(PauseBtn, 4320, 120, 495, 375);
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
-    place(RstBtn, 4920, 120, 495, 375);
     connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
     connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
     connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
@@ -131,29 +162,20 @@ void MainWindow::buildTimerDisplay()
 void MainWindow::buildChatRow()
 {
     chkDate = toggle(m_client, "chkDate", QStringLiteral("Date"));
-    place(chkDate, 60, 960, 795, 285);
     chkTime = toggle(m_client, "chkTime", QStringLiteral("Time"));
-    place(chkTime, 900, 960, 795, 285);
     chkLog = toggle(m_client, "chkLog", QStringLiteral("Log"));
-    place(chkLog, 1740, 960, 735, 285);
     cmdClr = button(m_client, "cmdClr", QStringLiteral("Clear"), 9, false);
-    place(cmdClr, 2580, 960, 795, 285);
     chkBusy = toggle(m_client, "chkBusy", QStringLiteral("Free"));
-    place(chkBusy, 3660, 960, 795, 285);
     btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
-    place(btnView, 4500, 960, 915, 285);
 
     auto *history = new ChatHistoryBox(m_chat, m_client);
-    lChat = named(history, "lChat");
+    lChat = placed(history, "lChat");
     lChat->setFont(Fonts::pGothic(9));
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(lChat, 60, 1380, 5415, 5895);
     auto *input = new ChatInput(m_client);
-    sInput = named(input, "sInput");
+    sInput = placed(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
-    place(sInput, 60, 7320, 4755, 360);
     B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
-    place(B_Send, 4860, 7320, 555, 315);
 
     for (QPushButton *stamp : { chkDate, chkTime, chkLog })
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);

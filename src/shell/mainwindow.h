@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
 #include "settings/windowplacement.h"
 #include "shell/outerplacement.h"
 
@@ -40,6 +41,9 @@ class MainWindow : public QMainWindow
 public:
     explicit MainWindow(const MainWindowModels &models, QWidget *parent = nullptr);
     ~MainWindow() override;
+
+    // Where the controls stand as designed; lChat, sInput and B_Send then follow the window's size.
+    static FormWidgets::Layout layout();
 
     LogViewer &logViewer();
     // The file-open dialog that the log viewer asks; without one "Log Open" finds no file.
