@@ -406,6 +406,30 @@ private Q_SLOTS:
         QVERIFY(!kept.contains(QStringLiteral("before")));
     }
 
+    // A turn takes waiting lines for 20 ms of its time, and the first of them whatever it costs.
+    void aTurnTakesLinesForTwentyMilliseconds_data()
+    {
+        QTest::addColumn<int>("msPerLine");
+        QTest::addColumn<int>("linesPerTurn");
+        QTest::newRow("1 ms a line") << 1 << 20;
+        QTest::newRow("7 ms a line") << 7 << 3;
+        QTest::newRow("a line that takes longer than a turn") << 25 << 1;
+    }
+    void aTurnTakesLinesForTwentyMilliseconds()
+    {
+        QFETCH(int, msPerLine);
+        QFETCH(int, linesPerTurn);
+        Fixture f;
+        // Each line the history has taken has cost msPerLine.
+        f.history.setElapsedClock([&f, msPerLine] { return f.history.text().count(Sep) * msPerLine; });
+        for (int i = 0; i < 100; ++i)
+            f.history.receive(QStringLiteral("line"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text().count(Sep), linesPerTurn);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text().count(Sep), 2 * linesPerTurn);
+    }
+
     // Whatever drains the waiting lines, a turn of the event loop takes a bounded share of them;
     // every line still reaches the log, in order, with the stamp of the moment it came, and the
     // toggles, Clear and Enter act on what came before them.

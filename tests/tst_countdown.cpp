@@ -139,18 +139,23 @@ private Q_SLOTS:
         QCOMPARE(f.digits(), QStringLiteral("00:02:57"));
     }
 
+    // "Over !!" is told once, when it shows (the window asks for attention then).
     void lastSecondFillsBarThenOver()
     {
         Fixture f(0, 0, 1);
+        QSignalSpy timeUp(f.engine.get(), &CountdownEngine::timeUp);
         f.engine->start();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:00:00"));
         QCOMPARE(f.litSegments(), 90);
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("On Air"));
+        QCOMPARE(timeUp.count(), 0);
         f.second();
         QCOMPARE(f.engine->display().mesgText, QStringLiteral("Over !!"));
         QCOMPARE(f.engine->display().mesgFore, MonitorColor::Red);
         QVERIFY(!f.engine->state().Running);
+        f.second();
+        QCOMPARE(timeUp.count(), 1);
     }
 
     void buttons_data()

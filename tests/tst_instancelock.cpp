@@ -54,8 +54,9 @@ public:
             leaveLockFiles();
         if (condition == Folder::WriteDenied)
             QVERIFY(QFile::setPermissions(m_path + QStringLiteral("/kovanti.lock"), QFile::ReadOwner));
+        // Read-only for this mount alone: a user namespace may not remount the tmpfs itself.
         if (condition == Folder::ReadOnly || condition == Folder::ReadOnlyLeftFiles)
-            QVERIFY(run(QStringLiteral("mount"), { "-o", "remount,ro", m_path }));
+            QVERIFY(run(QStringLiteral("mount"), { "-o", "remount,bind,ro", m_path }));
         if (condition == Folder::NoInodes)
             QVERIFY(!QFile(m_path + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
     }

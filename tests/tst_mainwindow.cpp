@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "shell/countdowndisplay.h"
 #include "shell/mainwindow.h"
 #include "shell/resizerule.h"
 #include "support/windowfixture.h"
@@ -49,9 +50,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
         const QStringList followTheWindow { "lChat", "sInput", "B_Send" };
-        for (const FormWidgets::DesignedPlace &designed : MainWindow::layout()) {
-            if (!followTheWindow.contains(QLatin1String(designed.name)))
-                QTest::newRow(designed.name) << designed.name << px(designed.twips);
+        for (const FormWidgets::Layout layout : { MainWindow::layout(), CountdownDisplay::layout() }) {
+            for (const FormWidgets::DesignedPlace &designed : layout) {
+                if (!followTheWindow.contains(QLatin1String(designed.name)))
+                    QTest::newRow(designed.name) << designed.name << px(designed.twips);
+            }
         }
         QTest::newRow("bar") << "Shape1" << px(SegmentBar::barTwips());
         // The chat controls follow the 5640 x 8460 window.
@@ -220,6 +223,38 @@ private Q_SLOTS:
         }
         QCOMPARE(f.window.placementTwips(),
             (WindowPlacement { given.x(), given.y(), given.width(), given.height() }));
+    }
+
+    // The placement the window starts from keeps it wholly on the screen (1280 x 1024 here): moved
+    // in, and cut where it is larger; one that fits is kept as it is.
+    void firstPlaceLiesWhollyOnTheScreen_data()
+    {
+        QTest::addColumn<QRect>("given");
+        QTest::addColumn<QRect>("outer"); // pixels
+        QTest::addColumn<bool>("stored"); // the settings file gets back what it gave
+        QTest::newRow("fits: kept") << QRect(100, 100, 5640, 8460) << QRect(7, 7, 376, 564) << true;
+        QTest::newRow("fits at the bottom edge")
+            << QRect(0, 6900, 5640, 8460) << QRect(0, 460, 376, 564) << true;
+        QTest::newRow("below the screen: moved up")
+            << QRect(100, 12000, 5640, 8460) << QRect(7, 460, 376, 564) << false;
+        QTest::newRow("right of it, on a screen now gone: moved in")
+            << QRect(30000, 100, 5640, 8460) << QRect(904, 7, 376, 564) << false;
+        QTest::newRow("left of and above it: moved in")
+            << QRect(-3000, -3000, 5640, 8460) << QRect(0, 0, 376, 564) << false;
+        QTest::newRow("taller than the screen, as at 200 %: cut")
+            << QRect(100, 100, 5640, 17000) << QRect(7, 0, 376, 1024) << false;
+    }
+    void firstPlaceLiesWhollyOnTheScreen()
+    {
+        QFETCH(QRect, given);
+        QFETCH(QRect, outer);
+        QFETCH(bool, stored);
+        Fixture f;
+        f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
+        QTRY_COMPARE(f.window.frameGeometry(), outer);
+        QCOMPARE(f.window.placementTwips()
+                == (WindowPlacement { given.x(), given.y(), given.width(), given.height() }),
+            stored);
     }
 
     // A size the operator gives the window is stored as the window has it, in both modes.

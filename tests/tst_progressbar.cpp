@@ -32,6 +32,32 @@ QString runs(const BarColors &colors)
     }
     return parts.join(QStringLiteral(", "));
 }
+Settings alarmSettings(int total)
+{
+    Settings settings;
+    settings.applyDefaults();
+    settings.Alarm = true;
+    settings.TimerH = int16_t(total / 3600);
+    settings.TimerM = int16_t(total / 60 % 60);
+    settings.TimerS = int16_t(total % 60);
+    return settings;
+}
+
+// Runs the engine for the given processed seconds; the levels at which beeps sounded, "level×n".
+QString beepLevels(CountdownEngine &engine, FakeClock &clock, const RecordingTone &tone, int seconds)
+{
+    QStringList beeps;
+    for (int second = 0; second < seconds; ++second) {
+        clock.advanceMs(1000);
+        const size_t before = tone.beeps.size();
+        engine.tick();
+        const size_t n = tone.beeps.size() - before;
+        if (n > 0)
+            beeps << QString::number(engine.state().LastBarLevel)
+                    + (n > 1 ? QStringLiteral("x%1").arg(n) : QString());
+    }
+    return beeps.join(QLatin1Char(' '));
+}
 } // namespace
 
 class ProgressBarTest : public QObject
@@ -65,8 +91,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("total");
         QTest::addColumn<QString>("windows");
-        QTest::newRow("180") << 180 << "30-29 60-58 75-65";
-        QTest::newRow("91") << 91 << "30-29 60-58 75-65";
+        QTest::newRow("3600: held at the 90 s ranges") << 3600 << "30-30 60-60 75-75";
+        QTest::newRow("180") << 180 << "30-30 60-60 75-75";
+        QTest::newRow("91") << 91 << "30-30 60-60 75-75";
         QTest::newRow("90") << 90 << "30-30 60-60 75-75";
         QTest::newRow("46") << 46 << "30-30 60-60 75-75";
         QTest::newRow("45") << 45 << "30-31 60-62 75-85";
@@ -84,47 +111,76 @@ private Q_SLOTS:
         QTEST(ranges.join(QLatin1Char(' ')), "windows");
     }
 
-    // A whole transmission counted down: the levels at which beeps sounded, "level×n".
-    void beepsOfATransmission_data()
+    // A whole countdown, from EchoLink's transmit start or from StartBtn: the levels at which
+    // beeps sounded, "level×n".
+    void beepsOfACountdown_data()
     {
         QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("byHand");
         QTest::addColumn<QString>("beeps");
-        QTest::newRow("180: never") << 180 << "";
-        QTest::newRow("90") << 90 << "30 60 75";
-        QTest::newRow("60: 1.5 a second") << 60 << "30 60 75";
-        QTest::newRow("46: only 60") << 46 << "60";
-        QTest::newRow("45") << 45 << "30 31 60 62 76 78 80 82 84";
-        QTest::newRow("30") << 30 << "30 60 63 75 78 81 84 87 90";
-        QTest::newRow("5") << 5 << "36 72 90x2";
-        QTest::newRow("1") << 1 << "90x3";
+        for (const bool byHand : { false, true }) {
+            const char *how = byHand ? "by hand" : "transmit";
+            const auto row = [&](const char *name, int total, const char *beeps) {
+                QTest::addRow("%s, %s", how, name) << total << byHand << QString::fromLatin1(beeps);
+            };
+            row("3600", 3600, "30 60 75");
+            row("180", 180, "30 60 75");
+            row("91", 91, "30 60 75");
+            row("90", 90, "30 60 75");
+            row("60: 1.5 a second", 60, "30 60 75");
+            row("46: only 60", 46, "60");
+            row("45", 45, "30 31 60 62 76 78 80 82 84");
+            row("30", 30, "30 60 63 75 78 81 84 87 90");
+            row("5", 5, "36 72 90x2");
+            row("1", 1, "90x3");
+        }
     }
-    void beepsOfATransmission()
+    void beepsOfACountdown()
     {
         QFETCH(int, total);
-        Settings settings;
-        settings.applyDefaults();
-        settings.Alarm = true;
-        settings.TimerH = int16_t(total / 3600);
-        settings.TimerM = int16_t(total / 60 % 60);
-        settings.TimerS = int16_t(total % 60);
+        QFETCH(bool, byHand);
+        Settings settings = alarmSettings(total);
+        FakeClock clock;
+        RecordingTone tone;
+        CountdownEngine engine(settings, clock, tone);
+        engine.loadStartValues();
+        if (byHand)
+            engine.start();
+        else
+            engine.onTX(true);
+        QTEST(beepLevels(engine, clock, tone, total + 1), "beeps");
+        for (const auto &beep : tone.beeps)
+            QVERIFY(beep.frequencyHz == 1000 && beep.durationMs == 100);
+    }
+
+    // The standby after a transmission paints its seconds left as the level: a long one passes
+    // level 30, at which the alarm sounds as it does for any level, whatever the timeout.
+    void beepsOfAWait_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("stanby");
+        QTest::addColumn<QString>("beeps");
+        QTest::newRow("180 s, Stanby 5") << 180 << 5 << "";
+        QTest::newRow("180 s, Stanby 30: its seconds start below 30") << 180 << 30 << "";
+        QTest::newRow("180 s, Stanby 31") << 180 << 31 << "30";
+        QTest::newRow("3600 s, Stanby 59") << 3600 << 59 << "30";
+        QTest::newRow("60 s, Stanby 59") << 60 << 59 << "30";
+    }
+    void beepsOfAWait()
+    {
+        QFETCH(int, total);
+        QFETCH(int, stanby);
+        Settings settings = alarmSettings(total);
+        settings.Stanby = int16_t(stanby);
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
         engine.loadConfiguredTime();
         engine.onTX(true);
-        QStringList beeps;
-        for (int second = 0; second <= total; ++second) {
-            clock.advanceMs(1000);
-            const size_t before = tone.beeps.size();
-            engine.tick();
-            const size_t n = tone.beeps.size() - before;
-            if (n > 0)
-                beeps << QString::number(engine.state().LastBarLevel)
-                        + (n > 1 ? QStringLiteral("x%1").arg(n) : QString());
-        }
-        QTEST(beeps.join(QLatin1Char(' ')), "beeps");
-        for (const auto &beep : tone.beeps)
-            QVERIFY(beep.frequencyHz == 1000 && beep.durationMs == 100);
+        QCOMPARE(beepLevels(engine, clock, tone, 2), QString()); // levels 0 and 1: no beep
+        engine.onTX(false);
+        QTEST(beepLevels(engine, clock, tone, stanby + 1), "beeps");
+        QVERIFY(!engine.state().StandbyOn);
     }
 
     void sameLevelTwiceBeepsOnce()

@@ -276,6 +276,28 @@ private Q_SLOTS:
         QVERIFY(f.ui.StartBtn->isVisible());
     }
 
+    // A manual copy opens beside those already open, each place a caption's height down and right,
+    // from where kvt.ini puts the window.
+    void manualCopiesOpenAtTheirPlaces_data()
+    {
+        QTest::addColumn<int>("place");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("the first") << 0 << QPoint(210, 150);
+        QTest::newRow("a second") << 1 << QPoint(660, 600);
+        QTest::newRow("a third") << 2 << QPoint(1110, 1050);
+    }
+    void manualCopiesOpenAtTheirPlaces()
+    {
+        QFETCH(int, place);
+        QFETCH(QPoint, topLeft);
+        Fixture f;
+        f.folders.existing.clear();
+        f.messages.answers = { MessageBox::Answer::Yes };
+        f.lock.place = place;
+        QCOMPARE(f.startup.run(), Startup::Outcome::Manual);
+        QCOMPARE(f.window.outerTwips(), QRect(topLeft, QSize(6000, 1800)));
+    }
+
     void failedReadRunsOnInMemoryDefaults()
     {
         Fixture f;

@@ -5,9 +5,8 @@
 #include "platform/clock.h"
 #include "platform/echolink.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace
@@ -18,12 +17,19 @@ constexpr qsizetype TrimAbove = 30000;
 constexpr qsizetype TrimTail = 10000;
 constexpr qsizetype DateStampSize = 12; // "[YYYY/MM/DD]"
 constexpr qsizetype TimeStampSize = 10; // "[HH:MM:SS]"
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_log(settings, clock)
     , m_clock(clock)
+    , m_elapsedMs(steadyMilliseconds)
 {
 }
 
@@ -122,8 +128,7 @@ void ChatHistory::takeLater()
 // the turn.
 void ChatHistory::takeWaiting()
 {
-    QElapsedTimer spent;
-    spent.start();
+    const qint64 start = m_elapsedMs();
     QList<DailyLog::Line> toLog;
     qsizetype taken = 0;
     qsizetype loggedUnits = 0;
@@ -136,7 +141,7 @@ void ChatHistory::takeWaiting()
         const qsizetype toWidget
             = m_text.size() - (m_showAfresh ? 0 : m_shownEnd) + (show ? entrySize(next) : 0);
         if (taken > 0
-            && (spent.elapsed() >= ReceiveBudgetMs || toWidget > BatchUnits
+            && (m_elapsedMs() - start >= ReceiveBudgetMs || toWidget > BatchUnits
                 || (next.logging && loggedUnits + units > LogBatchUnits)))
             break;
         if (next.logging) {

@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 class Clock;
 class CodePage;
 class EchoLink;
@@ -35,6 +38,8 @@ public:
     void setDateStamp(bool down) { m_dateStamp = down; }
     void setTimeStamp(bool down) { m_timeStamp = down; }
     void setLogging(bool down) { m_logging = down; }
+    // Where a turn reads the milliseconds it has taken: a steady clock, unless a test gives one.
+    void setElapsedClock(std::function<qint64()> milliseconds) { m_elapsedMs = std::move(milliseconds); }
 
     const QString &text() const { return m_text; }
     const DailyLog &dailyLog() const { return m_log; }
@@ -114,6 +119,7 @@ private:
 
     DailyLog m_log;
     const Clock &m_clock;
+    std::function<qint64()> m_elapsedMs;
     EchoLink *m_echo = nullptr;
     QString m_text;
     bool m_dateStamp = false;

@@ -2,6 +2,7 @@
 #include "chat/logviewer.h"
 
 #include "chat/dailylog.h"
+#include "chat/scrollkeys.h"
 #include "chat/showntext.h"
 #include "chat/textwrap.h"
 #include "platform/filedialog.h"
@@ -112,6 +113,7 @@ LogViewer::LogViewer(const DailyLog &log)
     Text1 = new LogTextBox(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScrollKeys::install(Text1);
     Text1->setFocus();
     resize(Twips::size(DesignWidth, DesignHeight));
 }

@@ -161,6 +161,7 @@ void CountdownEngine::countdownStep()
     if (int(m_state.RemainH) + m_state.RemainM + m_state.RemainS == 0) {
         m_state.Running = false;
         showMesg(MonitorColor::Red, Status::Over);
+        Q_EMIT timeUp();
         return;
     }
     m_state.RemainS = int16_t(m_state.RemainS - 1);

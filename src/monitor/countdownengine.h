@@ -64,6 +64,8 @@ Q_SIGNALS:
     // The status label, lamp, digits or bar changed.
     void displayChanged();
     void captionChanged(const QString &caption);
+    // "Over !!" has just been shown: the allowed time is used up.
+    void timeUp();
 
 private:
     void refreshCaption();

@@ -1,12 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "monitor/lamp.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace
+{
+QAccessibleInterface *accessibleLamp(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Lamp"))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    return nullptr;
+}
+} // namespace
 
 Lamp::Lamp(const QColor &fill, QWidget *parent)
     : QWidget(parent)
     , m_fill(fill)
 {
+    QAccessible::installFactory(accessibleLamp);
 }
 
 void Lamp::setFill(const QColor &fill)

@@ -4,7 +4,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A filled circle whose diameter is the smaller side of its box, centred in it.
+// A filled circle whose diameter is the smaller side of its box, centred in it; a graphic to a
+// screen reader, which reads its accessible name.
 class Lamp : public QWidget
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -37,7 +38,9 @@ AlarmWindow alarmWindow(int32_t totalSeconds)
 {
     if (totalSeconds == 0)
         return { { { 30, 0 }, { 60, 0 }, { 75, 0 } } };
-    const double x = std::floor(90.0 / totalSeconds - 1.0);
+    // Above 90 s the formula gives x = -1, which empties all three ranges and leaves the Alarm
+    // switch silent; held at 0, long timeouts beep as those of 46 to 90 s do.
+    const double x = std::max(std::floor(90.0 / totalSeconds - 1.0), 0.0);
     return { { { 30, floorTo16(x + 30) }, { 60, floorTo16(2 * x + 60) }, { 75, floorTo16(10 * x + 75) } } };
 }
 

@@ -26,6 +26,7 @@ struct AlarmRange {
 using AlarmWindow = std::array<AlarmRange, 3>;
 
 // Worked out afresh from the total: an upper bound that cannot be computed is 0 (empty range).
+// Every total above 90 s has the ranges of 90 s: 30-30, 60-60, 75-75.
 AlarmWindow alarmWindow(int32_t totalSeconds);
 
 // The table of 90 colours for a level: 0 or below all silver, above 90 like 90.

@@ -45,7 +45,7 @@ Q_SIGNALS:
     void ChatTextReceived(const QString &sText);
     // Emitted through deliverCallsign only, with the bounded text.
     void callsignArrived(const QString &callsign);
-    // EchoLink's process or bus name has gone without Closing; emitted once.
+    // EchoLink's process or bus name has gone without Closing, or the bus with it; emitted once.
     void lost();
 
 protected:

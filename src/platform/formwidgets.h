@@ -3,6 +3,8 @@
 
 #include "platform/twips.h"
 
+#include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRect>
 #include <QString>
@@ -43,11 +45,37 @@ inline void place(QWidget *widget, Layout layout)
     widget->setGeometry(Twips::rect(designedTwips(layout, widget->objectName())));
 }
 
-// A wrong entry is shown by a yellow box, a right one by a white box.
+// What a screen reader calls a control that changes, renamed only when it changes: each new
+// name is told to the reader.
+inline void setSpokenName(QWidget *widget, const QString &name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
+// A wrong entry is shown by a yellow box, a right one by a white box; a screen reader hears
+// the wrong one described as such.
 inline void markEntry(QLineEdit *box, bool passes)
 {
     QPalette pal = box->palette();
     pal.setColor(QPalette::Base, passes ? QColor(255, 255, 255) : QColor(255, 255, 0));
     box->setPalette(pal);
+    box->setAccessibleDescription(passes ? QString() : QStringLiteral("invalid entry"));
+}
+
+// Windows made as plain widgets with the Qt::Dialog flag are dialogs to a screen reader too.
+inline QAccessibleInterface *accessibleDialog(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (className == QLatin1String("QWidget") && widget && widget->windowType() == Qt::Dialog)
+        return new QAccessibleWidget(widget, QAccessible::Dialog);
+    return nullptr;
+}
+
+// Labels a control for a screen reader with the text of the label beside it.
+inline void labelFor(QLabel *label, QWidget *control)
+{
+    control->setAccessibleName(label->text());
+    label->setBuddy(control);
 }
 } // namespace FormWidgets

@@ -21,6 +21,10 @@ public:
     // The manual path makes no test: it only shows this run to later normal starts, without
     // keeping another manual run from starting.
     virtual void markManualInstance() = 0;
+    // Among the manual runs, the place this one took after markManualInstance: 0 for the first,
+    // 1 for one started beside it, and so on, for its window to open beside theirs. The file
+    // lock does not tell, and answers 0.
+    virtual int manualPlace() const { return 0; }
     // Where the lock lives, for the operator when none can be had.
     virtual QString lockFolder() const = 0;
 };
@@ -32,6 +36,7 @@ class MutexInstanceLock : public InstanceLock
 public:
     LockTest takeNormalLock() override { return m_lock.takeNormalLock(); }
     void markManualInstance() override { m_lock.markManualInstance(); }
+    int manualPlace() const override { return m_lock.manualPlace(); }
     QString lockFolder() const override { return QString::fromWCharArray(MutexLock::NormalName); }
 
 private:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qtfiledialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 
@@ -34,5 +35,7 @@ QString QtFileDialog::open(QWidget *owner, const QString &proposed)
     dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted)
         return proposed;
-    return dialog.selectedFiles().value(0, proposed);
+    // Qt answers with "/"; the path is shown, so it takes the system's own separator, as the
+    // proposed one has.
+    return QDir::toNativeSeparators(dialog.selectedFiles().value(0, proposed));
 }

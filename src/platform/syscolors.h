@@ -11,4 +11,11 @@ enum class SystemColor {
     WindowText, // the dark decorative lines
 };
 
+// The scroll-bar colour stands out from the window background by at least this contrast.
+constexpr double ScrollBarContrast = 1.5;
+
 QColor systemColor(SystemColor role);
+
+// The contrast ratio of two colours, from 1 (the same) to 21 (black and white), measured on their
+// relative luminance as WCAG 2 measures it.
+double contrastRatio(const QColor &a, const QColor &b);

@@ -61,11 +61,15 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::
     return box;
 }
 
-void label(QWidget *parent, const char *name, const QString &text, double points, bool bold)
+// A label; the control it stands beside, if any, takes its text as its name for a screen reader.
+void label(QWidget *parent, const char *name, const QString &text, double points, bool bold,
+    QWidget *control = nullptr)
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setFont(Fonts::pGothic(points, bold));
     place(l, Places);
+    if (control)
+        FormWidgets::labelFor(l, control);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name)
@@ -99,6 +103,7 @@ OptionsDialog::OptionsDialog(const OptionsHost &host)
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmOpt"));
+    QAccessible::installFactory(FormWidgets::accessibleDialog);
     setWindowTitle(QStringLiteral("Option Setting"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(m_host.owner->windowIcon());
@@ -113,28 +118,31 @@ OptionsDialog::OptionsDialog(const OptionsHost &host)
 void OptionsDialog::buildControls()
 {
     inHH = entryBox(this, "inHH", QStringLiteral("00"), Qt::AlignHCenter);
+    inHH->setAccessibleName(QStringLiteral("Timeout hours")); // the time has no label of its own
     label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true);
     inMM = entryBox(this, "inMM", QStringLiteral("03"), Qt::AlignHCenter);
+    inMM->setAccessibleName(QStringLiteral("Timeout minutes"));
     label(this, "Label2", QStringLiteral(":"), BoxPoints, true);
     inSS = entryBox(this, "inSS", QStringLiteral("00"), Qt::AlignHCenter);
+    inSS->setAccessibleName(QStringLiteral("Timeout seconds"));
 
     inFsize = entryBox(this, "inFsize", QStringLiteral("9"), Qt::AlignRight);
-    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false);
+    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, inFsize);
     inStby = entryBox(this, "inStby", QStringLiteral("5"), Qt::AlignRight);
-    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false);
+    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, inStby);
 
     chkTX = checkBox(this, "chkTX");
-    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false);
+    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, chkTX);
     chkRX = checkBox(this, "chkRX");
-    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false);
+    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, chkRX);
     chkAlm = checkBox(this, "chkAlm");
-    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false);
+    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, chkAlm);
     chkDate = checkBox(this, "chkDate");
-    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false);
+    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, chkDate);
     chkTime = checkBox(this, "chkTime");
-    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false);
+    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, chkTime);
     chkLog = checkBox(this, "chkLog");
-    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false);
+    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false, chkLog);
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
     OkBtn = button(this, "OkBtn", QStringLiteral("Set"));

@@ -262,7 +262,7 @@ bool SettingsFile::defaultFolderExists()
 // the fixed folder's, as Windows does for a legacy program's install folder.
 QString SettingsFile::readPath()
 {
-    const QString fixed = DefaultFolder + FileName;
+    QString fixed = DefaultFolder + FileName;
     if (!defaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
     return fixed;

@@ -127,6 +127,7 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmTimeSet"));
+    QAccessible::installFactory(FormWidgets::accessibleDialog);
     setWindowTitle(QStringLiteral("SetTime"));
     setAttribute(Qt::WA_DeleteOnClose);
     // No icon of its own: a window without one shows its owner's, the program's icon.
@@ -143,10 +144,14 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &
 
 void TimeSetDialog::buildControls()
 {
-    label(this, "Label6", QStringLiteral("Start Time"))->setAlignment(Qt::AlignCenter);
-    label(this, "Label7", QStringLiteral("End Time"))->setAlignment(Qt::AlignCenter);
-    label(this, "Label3", QStringLiteral("Timer01"))->setFont(Fonts::pGothic(LabelPoints));
-    label(this, "Label4", QStringLiteral("Timer02"))->setFont(Fonts::pGothic(LabelPoints));
+    auto *label6 = label(this, "Label6", QStringLiteral("Start Time"));
+    label6->setAlignment(Qt::AlignCenter);
+    auto *label7 = label(this, "Label7", QStringLiteral("End Time"));
+    label7->setAlignment(Qt::AlignCenter);
+    auto *label3 = label(this, "Label3", QStringLiteral("Timer01"));
+    label3->setFont(Fonts::pGothic(LabelPoints));
+    auto *label4 = label(this, "Label4", QStringLiteral("Timer02"));
+    label4->setFont(Fonts::pGothic(LabelPoints));
     label(this, "Label1", QStringLiteral("～"));
     label(this, "Label2", QStringLiteral("～"));
     // Label5(0) to Label5(7), before the boxes so that a box covers its overhang.
@@ -155,6 +160,7 @@ void TimeSetDialog::buildControls()
         label(this, name, QStringLiteral(":"))->setAlignment(Qt::AlignCenter);
 
     chkT00 = placed(new EnableToggle(this), "chkT00");
+    FormWidgets::labelFor(label3, chkT00);
     inH00 = timeBox(this, "inH00");
     inM00 = timeBox(this, "inM00");
     inS00 = timeBox(this, "inS00");
@@ -162,6 +168,7 @@ void TimeSetDialog::buildControls()
     inM01 = timeBox(this, "inM01");
     inS01 = timeBox(this, "inS01");
     chkT01 = placed(new EnableToggle(this), "chkT01");
+    FormWidgets::labelFor(label4, chkT01);
     inH02 = timeBox(this, "inH02");
     inM02 = timeBox(this, "inM02");
     inS02 = timeBox(this, "inS02");
@@ -172,8 +179,20 @@ void TimeSetDialog::buildControls()
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
     btnSet = button(this, "btnSet", QStringLiteral("Set"));
 
+    nameTimeBoxes({ label3->text(), label4->text() }, { label6->text(), label7->text() });
+
     connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::cancel);
     connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::apply);
+}
+
+// A box's name is its row's and its column's headings and its part: "Timer01 Start Time hours".
+void TimeSetDialog::nameTimeBoxes(const QStringList &rows, const QStringList &columns)
+{
+    const QString parts[] = { QStringLiteral("hours"), QStringLiteral("minutes"), QStringLiteral("seconds") };
+    const auto edits = boxes();
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setAccessibleName(
+            rows[int(i / 6)] + QLatin1Char(' ') + columns[int(i / 3 % 2)] + QLatin1Char(' ') + parts[i % 3]);
 }
 
 FormWidgets::Layout TimeSetDialog::layout()

@@ -59,6 +59,7 @@ protected:
 
 private:
     void buildControls();
+    void nameTimeBoxes(const QStringList &rows, const QStringList &columns);
     void showContents(const TimeWindowContents &contents);
     void apply();
     void cancel();

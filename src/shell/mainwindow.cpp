@@ -7,10 +7,12 @@
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
 #include "chat/logviewer.h"
+#include "chat/scrollkeys.h"
 #include "monitor/busyswitch.h"
 #include "monitor/countdownengine.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
+#include "monitor/spokendisplay.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
@@ -18,10 +20,11 @@
 #include "settings/settings.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
-#include "shell/digitlabel.h"
+#include "shell/countdowndisplay.h"
 #include "shell/resizerule.h"
 #include "shell/startbutton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,11 +40,6 @@ using FormWidgets::place;
 // clang-format off
 constexpr FormWidgets::DesignedPlace Places[] = {
     { "monLED", { 60, 120, 255, 375 } },
-    { "txtHH", { 480, 180, 375, 375 } },
-    { "Label1(0)", { 840, 180, 135, 375 } },
-    { "txtMM", { 960, 180, 375, 375 } },
-    { "Label2", { 1320, 180, 135, 375 } },
-    { "txtSS", { 1440, 180, 375, 375 } },
     { "Mesg", { 1980, 120, 1635, 375 } },
     { "StartBtn", { 3720, 120, 495, 375 } },
     { "PauseBtn", { 4320, 120, 495, 375 } },
@@ -64,14 +62,6 @@ template <typename W> W *placed(W *widget, const char *name)
 {
     place(named(widget, name), Places);
     return widget;
-}
-
-QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
-{
-    auto *label = placed(new QLabel(text, parent), name);
-    label->setFont(Fonts::pGothic(14.25, true));
-    label->setAlignment(align | Qt::AlignVCenter);
-    return label;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, double points, bool bold)
@@ -104,7 +94,9 @@ MainWindow::MainWindow(const MainWindowModels &models, QWidget *parent)
     , m_busy(models.busy)
     , m_chat(models.chat)
     , m_toggles(models.toggles)
-    , m_outer(*this, [this] { applyResizeRule(); })
+    , m_outer(
+          *this, [this] { return smallestOuterTwips(m_engine.state().ManualMode); },
+          [this] { applyResizeRule(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(MessageBox::ProgramTitle);
@@ -119,6 +111,8 @@ MainWindow::MainWindow(const MainWindowModels &models, QWidget *parent)
 
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
+    // Until the window is brought up: a minimised or covered window still tells the time is up.
+    connect(&m_engine, &CountdownEngine::timeUp, this, [this] { QApplication::alert(this); });
     connect(&m_busy, &BusySwitch::shown, this, &MainWindow::showBusy);
     connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
 }
@@ -133,14 +127,9 @@ FormWidgets::Layout MainWindow::layout()
 void MainWindow::buildTimerDisplay()
 {
     monLED = placed(new Lamp(MonitorColor::Grey, m_client), "monLED");
-    // Hours of 100 or more take the room up to the digits' sunken frame (Line8 at 360).
-    txtHH = named(new DigitLabel(FormWidgets::designedTwips(Places, QStringLiteral("txtHH")), 375,
-                      Fonts::pGothic(14.25, true), m_client),
-        "txtHH");
-    digitLabel(m_client, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter);
-    txtMM = digitLabel(m_client, "txtMM", QStringLiteral("00"), Qt::AlignRight);
-    digitLabel(m_client, "Label2", QStringLiteral(":"), Qt::AlignHCenter);
-    txtSS = digitLabel(m_client, "txtSS", QStringLiteral("00"), Qt::AlignRight);
+    monLED->setAccessibleName(SpokenDisplay::lampState(MonitorColor::Grey));
+    monLED->setAccessibleDescription(QStringLiteral("Status lamp"));
+    m_countdown = new CountdownDisplay(m_client);
 
     Mesg = placed(new QLabel(m_client), "Mesg");
     Mesg->setFont(Fonts::pGothic(15.75, true));
@@ -150,8 +139,11 @@ void MainWindow::buildTimerDisplay()
 
     StartBtn = placed(new StartButton(m_client), "StartBtn");
     StartBtn->setAutoDefault(false);
+    StartBtn->setAccessibleName(QStringLiteral("Start"));
     PauseBtn = button(m_client, "PauseBtn", QStringLiteral("ll"), 9.75, true);
+    PauseBtn->setAccessibleName(QStringLiteral("Pause"));
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
+    RstBtn->setAccessibleName(QStringLiteral("Reset"));
     connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
     connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
     connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
@@ -166,20 +158,25 @@ void MainWindow::buildChatRow()
     chkLog = toggle(m_client, "chkLog", QStringLiteral("Log"));
     cmdClr = button(m_client, "cmdClr", QStringLiteral("Clear"), 9, false);
     chkBusy = toggle(m_client, "chkBusy", QStringLiteral("Free"));
+    chkBusy->setAccessibleName(QStringLiteral("Busy")); // its caption changes, its name does not
     btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
 
     auto *history = new ChatHistoryBox(m_chat, m_client);
     lChat = placed(history, "lChat");
     lChat->setFont(Fonts::pGothic(9));
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lChat->setAccessibleName(QStringLiteral("Chat history"));
+    ScrollKeys::install(lChat);
     auto *input = new ChatInput(m_client);
     sInput = placed(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
+    sInput->setAccessibleName(QStringLiteral("Chat input"));
     B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
 
     for (QPushButton *stamp : { chkDate, chkTime, chkLog })
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
-    connect(chkBusy, &QPushButton::clicked, &m_busy, &BusySwitch::setBusy);
+    // Not clicked: Space and a screen reader's toggle change the state without a click.
+    connect(chkBusy, &QPushButton::toggled, &m_busy, &BusySwitch::setBusy);
 
     // The toggles' states, however they change, and what the chat takes from them.
     connect(chkDate, &QPushButton::toggled, this, [this](bool down) {
@@ -261,9 +258,8 @@ void MainWindow::showDisplay()
         || Mesg->palette().color(QPalette::WindowText) != d.mesgFore)
         setColours(Mesg, d.mesgBack, d.mesgFore);
     monLED->setFill(d.led);
-    txtHH->showDigits(d.hh);
-    txtMM->setText(d.mm);
-    txtSS->setText(d.ss);
+    FormWidgets::setSpokenName(monLED, SpokenDisplay::lampState(d.led));
+    m_countdown->showTime(d);
     Shape1->setColors(m_engine.barColors());
 }
 

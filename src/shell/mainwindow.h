@@ -16,8 +16,8 @@ class QPushButton;
 class BusySwitch;
 class ChatHistory;
 class ClientArea;
+class CountdownDisplay;
 class CountdownEngine;
-class DigitLabel;
 class FileDialog;
 class Lamp;
 class LogViewer;
@@ -96,9 +96,7 @@ private:
 
     // The controls carry their design names, as do their objectNames.
     Lamp *monLED;
-    DigitLabel *txtHH;
-    QLabel *txtMM;
-    QLabel *txtSS;
+    CountdownDisplay *m_countdown;
     QLabel *Mesg;
     QPushButton *StartBtn;
     QPushButton *PauseBtn;

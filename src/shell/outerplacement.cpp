@@ -2,6 +2,7 @@
 #include "shell/outerplacement.h"
 
 #include "platform/twips.h"
+#include "shell/screenfit.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -21,8 +22,9 @@ bool windowSystemTellsPlace()
 }
 } // namespace
 
-OuterPlacement::OuterPlacement(QWidget &window, std::function<void()> placed)
+OuterPlacement::OuterPlacement(QWidget &window, std::function<QSize()> smallest, std::function<void()> placed)
     : m_window(window)
+    , m_smallest(std::move(smallest))
     , m_placed(std::move(placed))
 {
 }
@@ -40,8 +42,9 @@ QRect OuterPlacement::outerTwips() const
         Twips::fromPixels(outer.height()) };
 }
 
-void OuterPlacement::setOuterTwips(const QRect &outer)
+void OuterPlacement::setOuterTwips(const QRect &given)
 {
+    const QRect outer = fitOnScreenTwips(given, m_smallest());
     if (!m_window.isVisible())
         m_beforeFrame = outer;
     const QSize extra = frameExtraTwips();

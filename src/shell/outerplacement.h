@@ -11,13 +11,15 @@
 class QWidget;
 
 // A top-level window's outer placement, frame included, in twips: what kvt.ini's line 10 holds.
-// Before the window manager has framed the window its frame counts as nothing; the placement
-// is applied again once the frame is known, so that the window does not grow by it.
+// Whatever the screen's scaling, the window is put wholly on it. Before the window manager has
+// framed the window its frame counts as nothing; the placement is applied again once the frame
+// is known, so that the window does not grow by it.
 class OuterPlacement
 {
 public:
-    // placed runs after every placement, so that the window can lay itself out for its size.
-    OuterPlacement(QWidget &window, std::function<void()> placed);
+    // smallest gives the least outer size the window may be cut to on a small screen; placed
+    // runs after every placement, so that the window can lay itself out for its size.
+    OuterPlacement(QWidget &window, std::function<QSize()> smallest, std::function<void()> placed);
 
     QRect outerTwips() const;
     void setOuterTwips(const QRect &outer);
@@ -36,6 +38,7 @@ public:
 
 private:
     QWidget &m_window;
+    std::function<QSize()> m_smallest;
     std::function<void()> m_placed;
     std::optional<QRect> m_beforeFrame;
     // The outer placement last read from the settings file (or the designed one), in twips.

@@ -80,6 +80,11 @@ void Program::enterManualMode()
     m_window.applyManualLayout();
 }
 
+void Program::moveWindowBy(const QPoint &twips)
+{
+    m_window.setOuterTwips(m_window.outerTwips().translated(twips));
+}
+
 void Program::setCaptionBase(const QString &captionBase)
 {
     m_engine.setCaptionBase(captionBase);

@@ -75,6 +75,8 @@ public:
     void loadSettings();
     // The countdown and the window become the compact hand-operated timer.
     void enterManualMode();
+    // Moves the main window by a distance in twips.
+    void moveWindowBy(const QPoint &twips);
     // The caption's front, built once; the tick adds the clock and the call sign.
     void setCaptionBase(const QString &captionBase);
     // chkDate, chkTime and chkLog from DispDate, DispTime and LogFile; from now on the toggles

@@ -38,3 +38,8 @@ ResizeLayout applyResizeRule(int width, int height, bool manualMode)
     layout.chat = chat;
     return layout;
 }
+
+QSize smallestOuterTwips(bool manualMode)
+{
+    return { MinWidth, manualMode ? ManualHeight : MinHeight };
+}

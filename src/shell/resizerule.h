@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <optional>
 
 // Where the main window's resize rule puts things, all in twips. width and height are the
@@ -21,3 +22,6 @@ struct ResizeLayout {
 // manual mode a height below 3000 snaps to 1800, otherwise to 3000 and the chat history,
 // input line and Send button follow the window.
 ResizeLayout applyResizeRule(int width, int height, bool manualMode);
+
+// The smallest outer size the rule leaves a window, in twips.
+QSize smallestOuterTwips(bool manualMode);

@@ -42,6 +42,7 @@ Startup::Outcome Startup::run()
         if (answer == MessageBox::Answer::Yes) {
             m_program.enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
+            openBesideOtherManualCopies();
             commonTail();
             return Outcome::Manual;
         }
@@ -88,6 +89,17 @@ Startup::Outcome Startup::startupRecovery()
     m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
     exitProgram(); // the Closing handler's way out
     return Outcome::Stopped;
+}
+
+// Each manual copy already open pushes the window down and right by about a caption's height,
+// as Windows cascades windows, so that no copy hides another.
+void Startup::openBesideOtherManualCopies()
+{
+    constexpr int CascadeStep = 450; // twips: 30 pixels at 96 DPI
+    const int place = m_instanceLock.manualPlace();
+    if (place == 0)
+        return;
+    m_program.moveWindowBy(QPoint(place * CascadeStep, place * CascadeStep));
 }
 
 void Startup::setProgramFolder()

@@ -56,6 +56,7 @@ Q_SIGNALS:
 
 private:
     void createEcho();
+    void openBesideOtherManualCopies();
     void tellOnce(const QString &cause, const QString &text);
     void commonTail();
     Outcome refuse(const QString &message);

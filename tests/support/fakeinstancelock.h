@@ -11,11 +11,13 @@ public:
     QString folder = QStringLiteral("/run/user/1000");
     bool asked = false;
     bool markedManual = false;
+    int place = 0;
     LockTest takeNormalLock() override
     {
         asked = true;
         return answer;
     }
     void markManualInstance() override { markedManual = true; }
+    int manualPlace() const override { return place; }
     QString lockFolder() const override { return folder; }
 };

@@ -16,6 +16,7 @@
 #include <future>
 #include <iterator>
 #include <mutex>
+#include <thread>
 
 using Microsoft::WRL::ComPtr;
 
@@ -47,6 +48,11 @@ constexpr auto ReplyBudget = std::chrono::milliseconds(200);
 constexpr auto ReleaseWait = std::chrono::milliseconds(200);
 // Starting EchoLink loads a whole program; start-up waits this long for its object.
 constexpr auto StartWait = std::chrono::seconds(30);
+// Right after EchoLink crashed, COM can hold the dead server's registration for some seconds
+// and answer that the server is unavailable; creation tries again this often meanwhile, and
+// stops trying early enough for its last try to end inside the start-up wait.
+constexpr auto RetryPause = std::chrono::milliseconds(250);
+constexpr auto RetryTime = StartWait - std::chrono::seconds(2);
 
 std::wstring fromBstr(BSTR text)
 {
@@ -60,6 +66,13 @@ bool meansGone(HRESULT result)
         = { RPC_E_DISCONNECTED, RPC_E_SERVER_DIED, RPC_E_SERVER_DIED_DNE, CO_E_OBJNOTCONNECTED,
               HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE), HRESULT_FROM_WIN32(RPC_S_CALL_FAILED) };
     return std::find(std::begin(gone), std::end(gone), result) != std::end(gone);
+}
+
+// COM reached no living server: a dead one's registration was left behind, or the server
+// ended while it was starting. A later try can reach a new one.
+bool meansNoServerYet(HRESULT result)
+{
+    return meansGone(result) || result == CO_E_SERVER_EXEC_FAILURE || result == CO_E_SERVER_STOPPING;
 }
 
 const VARIANT *firstArgument(const DISPPARAMS *params)
@@ -382,10 +395,14 @@ public:
     {
     }
 
-    HRESULT open()
+    // Tries again while COM finds no living server, until the deadline.
+    HRESULT open(SteadyClock::time_point deadline)
     {
-        const HRESULT result
-            = CoCreateInstance(EchoLinkAppClass, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&m_app));
+        HRESULT result = create();
+        while (meansNoServerYet(result) && SteadyClock::now() + RetryPause < deadline) {
+            std::this_thread::sleep_for(RetryPause);
+            result = create();
+        }
         if (FAILED(result))
             return result;
         m_shared->eventsSubscribed = subscribe();
@@ -451,6 +468,12 @@ public:
     void busyFlagB(bool value) { sendFlag(m_busyFlagB, value); }
 
 private:
+    HRESULT create()
+    {
+        m_app.Reset();
+        return CoCreateInstance(EchoLinkAppClass, nullptr, CLSCTX_LOCAL_SERVER, IID_PPV_ARGS(&m_app));
+    }
+
     // Without the events the object still takes the operations, so a refusal is not fatal.
     bool subscribe()
     {
@@ -543,12 +566,12 @@ void serve(Shared &shared, Connection &connection)
     }
 }
 
-void runLink(std::shared_ptr<Shared> shared, std::promise<bool> opened)
+void runLink(std::shared_ptr<Shared> shared, std::promise<bool> opened, SteadyClock::time_point retryUntil)
 {
     const HRESULT apartment = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     {
         Connection connection(shared);
-        const bool open = SUCCEEDED(apartment) && SUCCEEDED(connection.open());
+        const bool open = SUCCEEDED(apartment) && SUCCEEDED(connection.open(retryUntil));
         opened.set_value(open);
         if (open)
             serve(*shared, connection);
@@ -570,7 +593,7 @@ std::unique_ptr<ComLink> ComLink::create(Listener &listener)
     std::unique_ptr<ComLink> link(new ComLink(listener));
     std::promise<bool> opened;
     std::future<bool> result = opened.get_future();
-    link->m_thread = std::thread(runLink, link->m_shared, std::move(opened));
+    link->m_thread = std::thread(runLink, link->m_shared, std::move(opened), SteadyClock::now() + RetryTime);
     if (result.wait_for(StartWait) != std::future_status::ready || !result.get())
         return nullptr;
     return link;

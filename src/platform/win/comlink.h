@@ -29,7 +29,8 @@ public:
     };
 
     // Creates EchoLink's object, which starts EchoLink when it is not running, and subscribes
-    // to its events. The one long wait: up to 30 s for EchoLink to start. Null when the object
+    // to its events. The one long wait: up to 30 s for EchoLink to start, trying again while
+    // COM answers that no server is there (an EchoLink that has just crashed). Null when the object
     // cannot be created; an object whose events cannot be subscribed is kept for the operations.
     static std::unique_ptr<ComLink> create(Listener &listener);
 

@@ -3,8 +3,13 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace
 {
+// Enough places for the manual copies an operator opens side by side.
+constexpr int ManualPlaces = 16;
+
 // An object of that name that cannot be opened exists all the same: someone runs.
 LockTest failedOpen(DWORD error)
 {
@@ -16,6 +21,8 @@ MutexLock::~MutexLock()
 {
     if (m_held)
         CloseHandle(m_held);
+    if (m_placeHeld)
+        CloseHandle(m_placeHeld);
 }
 
 LockTest MutexLock::takeNormalLock()
@@ -44,6 +51,19 @@ LockTest MutexLock::takeNormalLock()
 
 void MutexLock::markManualInstance()
 {
-    if (!m_held)
-        m_held = CreateMutexW(nullptr, FALSE, ManualName);
+    if (m_held)
+        return;
+    m_held = CreateMutexW(nullptr, FALSE, ManualName);
+    // The first place no other manual run holds; one that ended left its place free.
+    for (int place = 0; place < ManualPlaces; ++place) {
+        const std::wstring name = std::wstring(ManualName) + L"-" + std::to_wstring(place + 1);
+        HANDLE held = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (held && GetLastError() != ERROR_ALREADY_EXISTS) {
+            m_placeHeld = held;
+            m_place = place;
+            return;
+        }
+        if (held)
+            CloseHandle(held);
+    }
 }
