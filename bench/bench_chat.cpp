@@ -7,9 +7,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 #include "timing.h"
 #include <QApplication>
 #include <QDir>
@@ -30,19 +28,10 @@ QString chatLine(int i)
     return QStringLiteral("JA2AAA>こんにちは, this is chat line number %1 of the flood").arg(i);
 }
 
-struct Program {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
-
-    Program()
+struct Window : WindowFixture {
+    Window()
     {
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         ui.chkDate->setChecked(true);
         ui.chkTime->setChecked(true);
@@ -53,16 +42,16 @@ struct Program {
 
 void benchEntries()
 {
-    Program p;
-    ChatHistory &chat = p.window.chat();
+    Window p;
+    ChatHistory &chat = p.program.chat();
     int entries = 0;
     for (const int size : { 1000, 10000, 100000 }) {
         while (entries < size)
-            chat.AppendChatLine(chatLine(entries++));
+            chat.appendChatLine(chatLine(entries++));
         QApplication::processEvents();
         const double us = medianMicroseconds(
             [&] {
-                chat.AppendChatLine(chatLine(entries));
+                chat.appendChatLine(chatLine(entries));
                 QApplication::processEvents();
             },
             21, 20);
@@ -72,16 +61,16 @@ void benchEntries()
 
 void benchTrim()
 {
-    Program p;
-    ChatHistory &chat = p.window.chat();
+    Window p;
+    ChatHistory &chat = p.program.chat();
     std::vector<double> samples;
     for (int run = 0; run < 31; ++run) {
         for (int i = 0; chat.text().size() <= 30000; ++i)
-            chat.AppendChatLine(chatLine(i));
+            chat.appendChatLine(chatLine(i));
         QApplication::processEvents();
         QElapsedTimer timer;
         timer.start();
-        chat.SendInputLine(QString());
+        chat.sendInputLine(QString());
         QApplication::processEvents();
         samples.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
@@ -90,10 +79,15 @@ void benchTrim()
 
 void benchLog()
 {
-    Program p;
-    const DailyLog &log = p.window.chat().dailyLog();
+    Window p;
+    const DailyLog &log = p.program.chat().dailyLog();
     const QString line = chatLine(1);
-    std::printf("log_append_us: %.1f us\n", medianMicroseconds([&] { log.AppendLogLine(line); }, 21, 100));
+    std::printf("log_append_us: %.1f us\n",
+        medianMicroseconds(
+            [&] {
+                log.appendLogLines({ { line, p.clock.now() } });
+            },
+            21, 100));
     // What a flood costs the log a line: a turn's lines go in one opening.
     QList<DailyLog::Line> batch(1000, { line, QDateTime::currentDateTime() });
     std::printf("log_batch_line_us: %.2f us\n",

@@ -10,8 +10,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -125,19 +124,13 @@ int send(const QString &address, const Case &c)
     return 0;
 }
 
-struct Window {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    SystemClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+const SystemClock systemClock;
 
+struct Window : WindowFixture {
     explicit Window(bool log)
+        : WindowFixture(&systemClock)
     {
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         ui.chkTime->setChecked(true);
         ui.chkLog->setChecked(log);
@@ -191,7 +184,7 @@ int measure(const Case &c)
             return 0;
         }
         Window w(c.log);
-        w.window.setEcho(link.get());
+        w.program.attach(link.get());
         QObject::connect(link.get(), &EchoLink::ChatTextReceived, [&received] { ++received; });
 
         QElapsedTimer sinceTurn;
@@ -207,9 +200,9 @@ int measure(const Case &c)
         probe.start();
         // The countdown runs through the flood as with TX keyed: a held window would lose seconds.
         w.settings.TimerH = 1;
-        w.window.engine().loadConfiguredTime();
-        w.window.engine().start();
-        w.ui.Timer1->start(500);
+        w.engine.loadConfiguredTime();
+        w.engine.start();
+        w.program.startTicking();
         const long startSeconds = w.settings.TimerH * 3600L + w.settings.TimerM * 60L + w.settings.TimerS;
         QElapsedTimer total;
         total.start();
@@ -223,9 +216,9 @@ int measure(const Case &c)
         while (settle.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         sender.waitForFinished(120000);
-        historyUnits = long(w.window.chat().text().size());
+        historyUnits = long(w.program.chat().text().size());
         logged = loggedLines(w.dir.path());
-        w.window.setEcho(nullptr);
+        w.program.attach(nullptr);
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bench"));
     std::printf(

@@ -6,8 +6,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 
-#include "support/fakeclock.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 #include "timing.h"
 
 #include <QApplication>
@@ -26,25 +25,20 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Settings settings;
-    settings.applyDefaults();
-    settings.TimerH = 99; // long enough never to run out
-    ScheduleFlags schedule;
-    FakeClock clock;
-    RecordingTone tone;
-    MainWindow window(settings, schedule, clock, tone);
-    window.engine().enterManualMode();
-    window.engine().recomputeTotalSeconds();
-    window.engine().loadConfiguredTime();
-    window.engine().start();
+    WindowFixture w;
+    w.settings.applyDefaults();
+    w.settings.TimerH = 99; // long enough never to run out
+    w.engine.enterManualMode();
+    w.engine.loadConfiguredTime();
+    w.engine.start();
 
     const double processed = Timing::medianMicroseconds(
         [&] {
-            clock.advanceMs(1000);
-            window.engine().tick();
+            w.clock.advanceMs(1000);
+            w.engine.tick();
         },
         Batches, PerBatch);
-    const double gated = Timing::medianMicroseconds([&] { window.engine().tick(); }, Batches, PerBatch);
+    const double gated = Timing::medianMicroseconds([&] { w.engine.tick(); }, Batches, PerBatch);
     std::printf("processed_second_us: %.2f us\n", processed);
     std::printf("gated_tick_us: %.2f us\n", gated);
     return 0;

@@ -28,15 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         history.setTimeStamp(op & 0x80);
         switch (op % 3) {
         case 0:
-            history.AppendChatLine(text);
+            history.appendChatLine(text);
             break;
         case 1:
-            history.SendInputLine(text);
+            history.sendInputLine(text);
             if (history.text().size() > 30000)
                 __builtin_trap(); // a send leaves the history trimmed
             break;
         default:
-            history.Clear();
+            history.clear();
         }
     }
     return 0;

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.write(before);
     file.close();
 
-    log.AppendLogLine(text);
+    log.appendLogLines({ { text, clock.now() } });
     if (!file.open(QIODevice::ReadOnly))
         __builtin_trap();
     const QByteArray after = file.readAll();

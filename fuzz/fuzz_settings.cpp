@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Arbitrary bytes as kvt.ini, read by LoadSettings and written back by SaveSettings to the
+// Arbitrary bytes as kvt.ini, read by loadSettings and written back by saveSettings to the
 // disk; a second start reads that file back and must save it unchanged.
 #include "harness.h"
 
@@ -10,7 +10,7 @@
 #include "platform/messagebox.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
-#include "settings/timewindowtoggles.h"
+#include "settings/settingstable.h"
 #include "support/fakefolders.h"
 #include "support/scriptedmessagebox.h"
 
@@ -20,15 +20,6 @@
 
 namespace
 {
-struct Window : SettingsWindow {
-    WindowPlacement placement { 100, 100, 5640, 8460 };
-    WindowPlacement placementTwips() const override { return placement; }
-    void setPlacementTwips(const WindowPlacement &p) override { placement = p; }
-    bool isChkDateChecked() const override { return false; }
-    bool isChkTimeChecked() const override { return true; }
-    bool isChkLogChecked() const override { return false; }
-};
-
 // Reads and writes the disk as the program does, but only inside the harness's folder: a line
 // 11 may name any folder, and nothing outside is to be touched.
 struct Files : DiskLineFiles {
@@ -48,14 +39,6 @@ struct Files : DiskLineFiles {
     }
 };
 
-struct Toggles : TimeWindowToggles {
-    int t00 = 0;
-    int t01 = 0;
-    int chkT00() override { return t00; }
-    int chkT01() override { return t01; }
-    void setChkT00(int value) override { t00 = value; }
-    void setChkT01(int value) override { t01 = value; }
-};
 // One start of the program, which reads kvt.ini, and the save at its end. Gives whether the
 // file read well, and the KVTDir that line 11 left.
 std::pair<bool, QString> startAndSave(const QString &kvtDir)
@@ -66,12 +49,14 @@ std::pair<bool, QString> startAndSave(const QString &kvtDir)
     Files files;
     files.inside = kvtDir;
     ScriptedMessageBox messages;
-    Window window;
-    Toggles timeWindow;
-    SettingsFile settingsFile(settings, folders, files, messages, window, timeWindow);
-    const LoadedSettings loaded = settingsFile.LoadSettings();
+    SettingsFile settingsFile(settings, folders, files, messages);
+    const LoadedSettings loaded = settingsFile.loadSettings();
     applyLoadedSettings(settings, loaded);
-    settingsFile.SaveSettings();
+    // As the program saves at its end: the placement and the toggles as read, the main
+    // window's toggles as start-up set them.
+    const SettingsFileRest rest { loaded.placement.value_or(DesignedPlacement), loaded.chkT00.value_or(0),
+        loaded.chkT01.value_or(0) };
+    settingsFile.saveSettings(SettingsTable::togglesOf(settings), rest);
     return { loaded.success, settings.KVTDir };
 }
 } // namespace

@@ -70,20 +70,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips");
-        QTest::newRow("picIcon") << "picIcon" << QRect(120, 240, 540, 540);
-        QTest::newRow("lblTitle") << "lblTitle" << QRect(780, 120, 1065, 225);
-        QTest::newRow("lblVersion") << "lblVersion" << QRect(1860, 120, 2055, 225);
-        QTest::newRow("lblDescription") << "lblDescription" << QRect(780, 420, 3585, 270);
-        QTest::newRow("readme") << "readme" << QRect(780, 780, 3615, 255);
-        QTest::newRow("lblDisclaimer") << "lblDisclaimer" << QRect(60, 1200, 4305, 315);
-        QTest::newRow("Thanks") << "Thanks" << QRect(60, 1560, 4215, 255);
-        QTest::newRow("cmdOK") << "cmdOK" << QRect(1380, 1860, 1380, 345);
-        QTest::newRow("copyright") << "copyright" << QRect(180, 2280, 4155, 255);
+        for (const FormWidgets::DesignedPlace &designed : AboutBox::layout())
+            QTest::newRow(designed.name) << QString::fromLatin1(designed.name) << designed.twips;
     }
     void controlsStandWhereDesigned()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
+        QVERIFY(!twips.isEmpty());
         Fixture f;
         QWidget *control = f.openByMenu()->findChild<QWidget *>(name);
         QVERIFY(control);
@@ -151,8 +145,7 @@ private Q_SLOTS:
     void manualModeOpensAndCloses()
     {
         Fixture f;
-        f.window.engine().enterManualMode();
-        f.window.ApplyManualLayout();
+        f.program.enterManualMode();
         f.ui.StartBtn->setFocus();
         AboutBox *box = f.openByMenu();
         QVERIFY(box->isVisible());

@@ -21,17 +21,14 @@ namespace
 {
 struct Fixture : WindowFixture {
     FakeEchoLink link;
-    TimeWindowHolder timeWindow { window.timeSetHost() };
+    TimeWindowHolder &timeWindow = program.timeWindow();
 
     Fixture()
     {
         settings.applyDefaults();
-        timeWindow.setSaveSettings([] {});
-        window.setEcho(&link);
-        window.engine().loadStartValues();
-        window.engine().recomputeTotalSeconds();
-        window.createOptionsInstance(1, [](const SettingsFileValues &) {});
-        window.setTimeWindow(timeWindow);
+        program.attach(&link);
+        engine.loadStartValues();
+        program.createOptionsInstance();
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -39,12 +36,12 @@ struct Fixture : WindowFixture {
     void tick()
     {
         clock.advanceMs(1000);
-        window.engine().tick();
+        engine.tick();
     }
     OptionsDialog *options()
     {
         ui.mnuOpt->trigger();
-        return window.mfrmT()->window();
+        return program.optionsInstance()->window();
     }
     TimeSetDialog *timeSet()
     {
@@ -157,8 +154,7 @@ private Q_SLOTS:
         Fixture f;
         f.settings.TimerS = 2;
         f.settings.TimerM = 0;
-        f.window.engine().loadConfiguredTime();
-        f.window.engine().recomputeTotalSeconds();
+        f.engine.loadConfiguredTime();
         QWidget *countdown = f.ui.txtHH->parentWidget();
         f.tick();
         QTest::mouseClick(f.ui.StartBtn, Qt::LeftButton);

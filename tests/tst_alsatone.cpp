@@ -17,6 +17,12 @@ namespace
 {
 constexpr int FramesPerBeep = 48000 / 10; // 100 ms at 48 kHz, one channel
 
+bool alsaLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libasound.so");
+}
+
 // Runs what and gives what it wrote to stderr.
 template <typename What> QByteArray stderrOf(const QString &capture, What what)
 {
@@ -62,6 +68,15 @@ private Q_SLOTS:
         config.close();
         // Read instead of the system's configuration, before the first ALSA call here.
         qputenv("ALSA_CONFIG_PATH", QFile::encodeName(config.fileName()));
+    }
+
+    // A program that never beeps never loads the sound library: it comes with the first beep.
+    void libraryComesWithTheFirstBeep()
+    {
+        AlsaTone tone("kovanti_file");
+        QVERIFY(!alsaLibraryMapped());
+        QVERIFY(tone.beep(1000, 100));
+        QVERIFY(alsaLibraryMapped());
     }
 
     // Every frame of every tone reaches the device, none dropped at the end of the hold.

@@ -70,18 +70,18 @@ private Q_SLOTS:
         Fixture f;
         f.history.setDateStamp(date);
         f.history.setTimeStamp(time);
-        f.history.AppendChatLine(QStringLiteral("hello"));
+        f.history.appendChatLine(QStringLiteral("hello"));
         QCOMPARE(f.history.text(), entry);
-        f.history.AppendChatLine(QStringLiteral("hello"));
+        f.history.appendChatLine(QStringLiteral("hello"));
         QCOMPARE(f.history.text(), entry + entry);
     }
 
     void toggleCountsFromTheNextEntry()
     {
         Fixture f;
-        f.history.AppendChatLine(QStringLiteral("a"));
+        f.history.appendChatLine(QStringLiteral("a"));
         f.history.setTimeStamp(true);
-        f.history.AppendChatLine(QStringLiteral("b"));
+        f.history.appendChatLine(QStringLiteral("b"));
         QCOMPARE(f.history.text(), Sep + "a" + Sep + "[09:05:07]b");
     }
 
@@ -89,12 +89,12 @@ private Q_SLOTS:
     {
         Fixture f;
         f.history.setLogging(true);
-        f.history.AppendChatLine(QStringLiteral("a"));
+        f.history.appendChatLine(QStringLiteral("a"));
         QSignalSpy cleared(&f.history, &ChatHistory::cleared);
-        f.history.Clear();
+        f.history.clear();
         QCOMPARE(cleared.count(), 1);
         QCOMPARE(f.history.text(), QString());
-        f.history.AppendChatLine(QStringLiteral("b"));
+        f.history.appendChatLine(QStringLiteral("b"));
         QCOMPARE(f.history.text(), Sep + "b");
         QCOMPARE(f.log(), QByteArray("[09:05:07]a\r\n[09:05:07]b\r\n")); // Clear left the log alone
     }
@@ -106,7 +106,7 @@ private Q_SLOTS:
         f.history.setDateStamp(true);
         QByteArray logWhenShown;
         connect(&f.history, &ChatHistory::appended, &f.history, [&] { logWhenShown = f.log(); });
-        f.history.AppendChatLine(QStringLiteral("hello"));
+        f.history.appendChatLine(QStringLiteral("hello"));
         QCOMPARE(logWhenShown, QByteArray()); // shown at the end of this turn of the event loop
         QCoreApplication::processEvents();
         // The bare text with its own time stamp, whatever the pane's stamps say.
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void nothingIsLoggedWhileLogIsUp()
     {
         Fixture f;
-        f.history.AppendChatLine(QStringLiteral("hello"));
+        f.history.appendChatLine(QStringLiteral("hello"));
         QVERIFY(!QFile::exists(f.logPath()));
     }
 
@@ -125,7 +125,7 @@ private Q_SLOTS:
         Fixture f;
         QDir(f.settings.KVTDir + QStringLiteral("Logs")).removeRecursively();
         f.history.setLogging(true);
-        f.history.AppendChatLine(QStringLiteral("hello"));
+        f.history.appendChatLine(QStringLiteral("hello"));
         QCOMPARE(f.history.text(), Sep + "hello");
     }
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
         connect(&f.history, &ChatHistory::caretToEnd, &f.history, [&] { order << "caret"; });
         connect(&f.history, &ChatHistory::inputEmptied, &f.history, [&] { order << "emptied"; });
         connect(&f.history, &ChatHistory::focusInput, &f.history, [&] { order << "focus"; });
-        f.history.SendInputLine(QStringLiteral("hi there"));
+        f.history.sendInputLine(QStringLiteral("hi there"));
         QCOMPARE(f.link.sent, QStringList { "chat:hi there" });
         QCOMPARE(f.history.text(), Sep + "JA1ZZZ>hi there");
         QCOMPARE(f.log(), QByteArray("[09:05:07]JA1ZZZ>hi there\r\n"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void emptyInputIsSentToo()
     {
         Fixture f;
-        f.history.SendInputLine(QString());
+        f.history.sendInputLine(QString());
         QCOMPARE(f.link.sent, QStringList { "chat:" });
         QCOMPARE(f.history.text(), Sep + "JA1ZZZ>");
     }
@@ -174,10 +174,10 @@ private Q_SLOTS:
         else
             f.history.setEcho(nullptr);
         f.history.setLogging(true);
-        f.history.AppendChatLine(QString(30000, u'a'));
+        f.history.appendChatLine(QString(30000, u'a'));
         QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
         QSignalSpy focus(&f.history, &ChatHistory::focusInput);
-        f.history.SendInputLine(QStringLiteral("hello"));
+        f.history.sendInputLine(QStringLiteral("hello"));
         QCOMPARE(f.history.text(), QString(10000, u'a'));
         QVERIFY(!f.log().contains("hello"));
         QCOMPARE(emptied.count(), 0);
@@ -215,7 +215,7 @@ private Q_SLOTS:
         }
         link.callsign = QStringLiteral("JA9ASK"); // what a question now would give
         QSignalSpy emptied(&f.history, &ChatHistory::inputEmptied);
-        f.history.SendInputLine(QStringLiteral("hello"));
+        f.history.sendInputLine(QStringLiteral("hello"));
         QCOMPARE(f.history.text(), entry);
         QCOMPARE(f.log(), "[09:05:07]" + entry.mid(4).toUtf8() + "\r\n");
         QCOMPARE(emptied.count(), 1);
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QFETCH(int, total);
         QFETCH(QString, kept);
         Fixture f;
-        f.history.AppendChatLine(QString(total - 4 - 12, u'a'));
-        f.history.SendInputLine(QStringLiteral("x"));
+        f.history.appendChatLine(QString(total - 4 - 12, u'a'));
+        f.history.sendInputLine(QStringLiteral("x"));
         QCOMPARE(f.history.text(), kept);
     }
 
@@ -268,11 +268,11 @@ private Q_SLOTS:
         QFETCH(QString, kept);
         Fixture f;
         for (const QString &text : received)
-            f.history.AppendChatLine(text);
+            f.history.appendChatLine(text);
         QCoreApplication::processEvents(); // the widget shows what was received
         f.link.failing = !callsign;
         QSignalSpy removed(&f.history, &ChatHistory::headRemoved);
-        f.history.SendInputLine(QStringLiteral("x"));
+        f.history.sendInputLine(QStringLiteral("x"));
         QCOMPARE(f.history.text().size(), kept.size());
         QCOMPARE(f.history.text(), kept);
         QCOMPARE(removed.count(), 1);
@@ -282,7 +282,7 @@ private Q_SLOTS:
     {
         Fixture f;
         for (int i = 0; i < 100; ++i)
-            f.history.AppendChatLine(QString(1000, u'r'));
+            f.history.appendChatLine(QString(1000, u'r'));
         QCOMPARE(f.history.text().size(), 100 * 1004);
     }
 
@@ -299,7 +299,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         Fixture f;
-        f.history.AppendChatLine(text);
+        f.history.appendChatLine(text);
         QCOMPARE(f.history.text(), Sep + text);
     }
 
@@ -338,10 +338,10 @@ private Q_SLOTS:
         Fixture f;
         f.history.receive(QStringLiteral("one"));
         f.history.receive(QStringLiteral("two"));
-        f.history.SendInputLine(QStringLiteral("three"));
+        f.history.sendInputLine(QStringLiteral("three"));
         QCOMPARE(f.history.text(), Sep + "one" + Sep + "two" + Sep + "JA1ZZZ>three");
         f.history.receive(QStringLiteral("gone"));
-        f.history.Clear();
+        f.history.clear();
         QCoreApplication::processEvents();
         QCOMPARE(f.history.text(), QString());
     }
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QString all;
         for (int i = 0; i < 40000; ++i) {
             const QString line = QStringLiteral("JA2AAA>flood line %1").arg(i);
-            f.history.AppendChatLine(line);
+            f.history.appendChatLine(line);
             all += Sep + line;
             QVERIFY(f.history.text().size() <= ChatHistory::SafetyBound);
         }
@@ -371,15 +371,15 @@ private Q_SLOTS:
         Fixture f;
         f.history.setLogging(true);
         const QString huge = QStringLiteral("head") + QString(3'000'000, u'x');
-        f.history.AppendChatLine(huge);
+        f.history.appendChatLine(huge);
         for (int turn = 0; turn < 1000 && f.history.text().isEmpty(); ++turn)
             QCoreApplication::processEvents();
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'x'));
         QCOMPARE(f.log().size(), qsizetype(10 + huge.size() + 2)); // the log keeps it whole
         // Short of the bound, but longer than a line the pane can lay out at once.
-        f.history.Clear();
-        f.history.AppendChatLine(QStringLiteral("before"));
-        f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
+        f.history.clear();
+        f.history.appendChatLine(QStringLiteral("before"));
+        f.history.appendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
     }
 
@@ -416,7 +416,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.history.setLogging(true);
-        f.history.AppendChatLine(QStringLiteral("before"));
+        f.history.appendChatLine(QStringLiteral("before"));
         QByteArray expectedLog = "[09:05:07]before\r\n";
         int lines = 0;
         for (qsizetype sent = 0; sent <= 2 * ChatHistory::MaxWaitingUnits; sent += 10'000, ++lines) {
@@ -491,10 +491,10 @@ private Q_SLOTS:
         f.clock.advanceMs(5000); // a stamp read when a line is taken would show
         QString lastEntry = Sep + stamp() + QStringLiteral("after");
         if (action == "enter") {
-            f.history.SendInputLine(QStringLiteral("x"));
+            f.history.sendInputLine(QStringLiteral("x"));
             expectedLog += (stamp() + QStringLiteral("JA1ZZZ>x")).toLatin1() + "\r\n";
         } else if (action == "clear") {
-            f.history.Clear();
+            f.history.clear();
         } else if (action == "date") {
             f.history.setDateStamp(true);
             lastEntry = Sep + QStringLiteral("[2004/11/03]") + stamp() + QStringLiteral("after");
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QFETCH(int, to);
         QFETCH(QString, range);
         Fixture f;
-        f.history.AppendChatLine(text.mid(4));
+        f.history.appendChatLine(text.mid(4));
         QCOMPARE(f.history.text(), text);
         QCOMPARE(f.history.shownRange(from, to), range);
     }

@@ -6,10 +6,8 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
 #include "support/fakeecholink.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,28 +24,21 @@ namespace
 {
 const QString Sep = QStringLiteral("\r\n\r\n");
 
-struct Fixture {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock { QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)) };
-    RecordingTone tone;
+struct Fixture : WindowFixture {
     FakeEchoLink link;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
 
     Fixture()
     {
+        clock.set(QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)));
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.setEcho(&link);
+        program.attach(&link);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
     }
     ChatHistoryBox *box() const { return static_cast<ChatHistoryBox *>(ui.lChat); }
-    const QString &history() { return window.chat().text(); }
+    const QString &history() { return program.chat().text(); }
     // The widget follows at the end of the event loop's turn.
     void receive(const QString &text)
     {

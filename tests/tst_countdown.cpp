@@ -27,7 +27,6 @@ struct Fixture {
         settings.TimerS = int16_t(s);
         engine = std::make_unique<CountdownEngine>(settings, clock, tone);
         engine->loadConfiguredTime();
-        engine->recomputeTotalSeconds();
         engine->tick();
     }
     // One tick a clock second later: a processed second.
@@ -219,7 +218,6 @@ private Q_SLOTS:
         } else if (situation == QLatin1String("zero applied")) {
             f.settings.TimerS = 0;
             f.engine->loadConfiguredTime();
-            f.engine->recomputeTotalSeconds();
         }
         QVERIFY(f.engine->state().Running);
         f.engine->start();
@@ -397,7 +395,6 @@ private Q_SLOTS:
         f.second();
         f.settings.TimerM = 10;
         f.engine->loadConfiguredTime();
-        f.engine->recomputeTotalSeconds();
         f.second();
         QCOMPARE(f.digits(), QStringLiteral("00:09:59"));
         QVERIFY(f.engine->state().Running);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "chat/chathistory.h"
 #include "chat/dailylog.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -52,6 +53,8 @@ struct Fixture {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    // A line that comes now.
+    void append(const QString &text) { log.appendLogLines({ { text, clock.now() } }); }
 };
 
 // The same, with what the log tells shown in a scripted box.
@@ -76,9 +79,9 @@ private Q_SLOTS:
     void lineIsStampedAndEndsInCrLf()
     {
         Fixture f;
-        f.log.AppendLogLine(QStringLiteral("JA1ZZZ>こんにちは"));
+        f.append(QStringLiteral("JA1ZZZ>こんにちは"));
         f.clock.setTime(QTime(23, 59, 59, 500));
-        f.log.AppendLogLine(QString());
+        f.append(QString());
         QCOMPARE(Fixture::read(f.file("20041103.txt")),
             "[23:59:59]" + TextFile::toSystem(QStringLiteral("JA1ZZZ>こんにちは")) + "\r\n[23:59:59]\r\n");
     }
@@ -86,21 +89,22 @@ private Q_SLOTS:
     void lineBreaksInTheTextAreWrittenUnchanged()
     {
         Fixture f;
-        f.log.AppendLogLine(QStringLiteral("one\r\ntwo\nthree\rfour"));
+        f.append(QStringLiteral("one\r\ntwo\nthree\rfour"));
         QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:59]one\r\ntwo\nthree\rfour\r\n"));
     }
 
     void aLineAfterMidnightStartsTheNewDaysFile()
     {
         Fixture f;
-        f.log.AppendLogLine(QStringLiteral("late"));
+        f.append(QStringLiteral("late"));
         f.clock.advanceMs(2000);
-        f.log.AppendLogLine(QStringLiteral("early"));
+        f.append(QStringLiteral("early"));
         QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:59]late\r\n"));
         QCOMPARE(Fixture::read(f.file("20041104.txt")), QByteArray("[00:00:01]early\r\n"));
     }
 
-    void aLineWrittenAsMidnightPassesKeepsDateAndTimeTogether()
+    // One reading of the clock stamps a received line and names its file.
+    void aLineLoggedAsMidnightPassesKeepsDateAndTimeTogether()
     {
         // A clock that moves on by a second at every reading, from 23:59:59.
         struct MovingClock : Clock {
@@ -113,8 +117,10 @@ private Q_SLOTS:
             }
         } clock;
         Fixture f;
-        DailyLog log { f.settings, clock };
-        log.AppendLogLine(QStringLiteral("late"));
+        ChatHistory history(f.settings, clock);
+        history.setLogging(true);
+        history.receive(QStringLiteral("late"));
+        QCoreApplication::processEvents();
         QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:59]late\r\n"));
         QVERIFY(!QFile::exists(f.file("20041104.txt")));
     }
@@ -123,7 +129,7 @@ private Q_SLOTS:
     {
         Fixture f;
         Fixture::write(f.file("20041103.txt"), "[08:00:00]morning\r\n");
-        f.log.AppendLogLine(QStringLiteral("night"));
+        f.append(QStringLiteral("night"));
         QCOMPARE(
             Fixture::read(f.file("20041103.txt")), QByteArray("[08:00:00]morning\r\n[23:59:59]night\r\n"));
     }
@@ -144,7 +150,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         Fixture f;
         Fixture::write(f.file("20041103.txt"), before);
-        f.log.AppendLogLine(QStringLiteral("next"));
+        f.append(QStringLiteral("next"));
         QCOMPARE(Fixture::read(f.file("20041103.txt")), after + "[23:59:59]next\r\n");
     }
 
@@ -182,7 +188,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         }
 
-        f.log.AppendLogLine(QStringLiteral("lost"));
+        f.append(QStringLiteral("lost"));
 
         if (failure == "no folder")
             QVERIFY(!f.logs().exists());
@@ -305,14 +311,17 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
         }
 
-        f.log.AppendLogLine(QStringLiteral("lost"));
-        f.log.AppendLogLine(QStringLiteral("lost again"));
+        f.append(QStringLiteral("lost"));
+        f.append(QStringLiteral("lost again"));
         QCoreApplication::processEvents();
         asUser.reset();
         QCOMPARE(f.messages.shown.size(), size_t(1));
         QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
         QCOMPARE(f.messages.shown[0].title, QStringLiteral("Kovanti"));
-        QVERIFY(f.notices.told(cause));
+        // It was told under its cause: that cause is not told again.
+        f.notices.tellOnce(cause, QStringLiteral("again"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.messages.shown.size(), size_t(1));
         QVERIFY(QFileInfo(path).isAbsolute());
     }
 
@@ -347,7 +356,7 @@ private Q_SLOTS:
         // On a thread of its own, so that a write that blocks fails the test instead of holding it.
         std::atomic<bool> done = false;
         std::thread append([&] {
-            f.log.AppendLogLine(QString(length, QLatin1Char('x')));
+            f.log.appendLogLines({ { QString(length, QLatin1Char('x')), f.clock.now() } });
             done = true;
         });
         const bool inTime = QTest::qWaitFor([&] { return done.load(); }, 5000);
@@ -367,7 +376,10 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(f.messages.shown.size(), size_t(1));
         QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
-        QVERIFY(f.notices.told(QStringLiteral("log file")));
+        // It was told under its cause: that cause is not told again.
+        f.notices.tellOnce(QStringLiteral("log file"), QStringLiteral("again"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.messages.shown.size(), size_t(1));
         QVERIFY(!QFileInfo(path).isFile());
     }
 
@@ -383,7 +395,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(f.logs().path(), folderMode));
         {
             WithoutFileOverride asUser;
-            f.log.AppendLogLine(QStringLiteral("こんにちは"));
+            f.append(QStringLiteral("こんにちは"));
         }
         QVERIFY(QFile::setPermissions(f.logs().path(), folderMode | QFileDevice::WriteOwner));
         QCOMPARE(Fixture::read(path), QByteArray("[08:00:00]caf\xe9\r\n"));
@@ -397,7 +409,7 @@ private Q_SLOTS:
     void aLineWrittenIsNotTold()
     {
         ToldFixture f;
-        f.log.AppendLogLine(QStringLiteral("kept"));
+        f.append(QStringLiteral("kept"));
         QCoreApplication::processEvents();
         QVERIFY(f.messages.shown.empty());
     }
@@ -405,12 +417,12 @@ private Q_SLOTS:
     void linesAreLostUntilTheFolderIsBack()
     {
         Fixture f;
-        f.log.AppendLogLine(QStringLiteral("one"));
+        f.append(QStringLiteral("one"));
         QVERIFY(f.logs().removeRecursively());
-        f.log.AppendLogLine(QStringLiteral("two"));
+        f.append(QStringLiteral("two"));
         QVERIFY(!f.logs().exists());
         QVERIFY(f.logs().mkpath(QStringLiteral(".")));
-        f.log.AppendLogLine(QStringLiteral("three"));
+        f.append(QStringLiteral("three"));
         QCOMPARE(Fixture::read(f.file("20041103.txt")), QByteArray("[23:59:59]three\r\n"));
     }
 };

@@ -142,11 +142,11 @@ private Q_SLOTS:
         ScriptedMessageBox messages;
         Notices notices(messages);
         log.setNotices(notices);
-        log.AppendLogLine(QStringLiteral("first"));
+        log.appendLogLines({ { QStringLiteral("first"), clock.now() } });
         if (partUnits == 0) {
             fillUp(disk.path(QStringLiteral("filler")));
-            log.AppendLogLine(QString(8192, QLatin1Char('y')));
-            log.AppendLogLine(QString(8192, QLatin1Char('z')));
+            log.appendLogLines({ { QString(8192, QLatin1Char('y')), clock.now() } });
+            log.appendLogLines({ { QString(8192, QLatin1Char('z')), clock.now() } });
             QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
         } else {
             DailyLog::LongLine inParts(log, { QString(128 * 1024, QLatin1Char('y')), clock.now() });
@@ -154,12 +154,15 @@ private Q_SLOTS:
             for (; !inParts.advance(partUnits); ++parts) { }
             QVERIFY(parts > 16); // read through, then written until the disk was full
         }
-        log.AppendLogLine(QStringLiteral("third"));
+        log.appendLogLines({ { QStringLiteral("third"), clock.now() } });
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
         QCoreApplication::processEvents();
         QCOMPARE(messages.shown.size(), size_t(1));
         QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + log.todayPath());
-        QVERIFY(notices.told(QStringLiteral("log write")));
+        // It was told under its cause: that cause is not told again.
+        notices.tellOnce(QStringLiteral("log write"), QStringLiteral("again"));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.shown.size(), size_t(1));
     }
 
     // Normal saves and the default-file write alike: kvt.ini is always one of the two whole

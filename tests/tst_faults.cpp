@@ -11,8 +11,8 @@
 #include "shell/mainwindow.h"
 #include "support/fakeclock.h"
 #include "support/fakeecholink.h"
-#include "support/mainwindowcontrols.h"
 #include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,6 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
         engine.loadConfiguredTime();
         engine.onTX(true);
         [[maybe_unused]] const long before = residentKiB(); // unread where AddressSanitizer runs
@@ -81,26 +80,25 @@ private Q_SLOTS:
     // some call-sign questions unanswered. Each phase shows what it should, every time.
     void dayOfTransmitAndReceiveThroughTheLink()
     {
-        QTemporaryDir dir;
+        CountingTone tone;
+        WindowFixture w(nullptr, &tone);
+        const QTemporaryDir &dir = w.dir;
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("Logs")));
-        Settings settings;
+        FakeClock &clock = w.clock;
+        clock.set(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
+        Settings &settings = w.settings;
         settings.applyDefaults();
         settings.TimerM = 1; // one minute, short enough for the alarm to beep
         settings.Alarm = true;
         settings.LogFile = true;
-        settings.KVTDir = dir.path() + QLatin1Char('/');
-        ScheduleFlags schedule;
-        FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(12, 0, 0)));
-        CountingTone tone;
-        MainWindow window(settings, schedule, clock, tone);
-        MainWindowControls ui(window);
+        const MainWindow &window = w.window;
+        const MainWindowControls &ui = w.ui;
         FakeEchoLink link;
-        window.setEcho(&link);
-        window.showStampSettings();
-        CountdownEngine &engine = window.engine();
+        w.program.attach(&link);
+        w.program.showChatToggleSettings();
+        CountdownEngine &engine = w.engine;
         engine.setCaptionBase(QStringLiteral("KVT "));
         engine.loadConfiguredTime();
-        engine.recomputeTotalSeconds();
 
         const auto seconds = [&](int count) {
             for (int tick = 0; tick < 2 * count; ++tick) {
@@ -186,7 +184,7 @@ private Q_SLOTS:
         FakeClock clock;
         CountingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
+        engine.loadConfiguredTime();
         int mostInOnePaint = 0;
         for (int i = 0; i < 10000; ++i) {
             engine.onTX(i % 2 == 0);
@@ -215,7 +213,7 @@ private Q_SLOTS:
         QDir(dir.path()).mkpath(QStringLiteral("Logs"));
         FakeClock clock(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
         DailyLog log(settings, clock);
-        log.AppendLogLine(QStringLiteral("old year"));
+        log.appendLogLines({ { QStringLiteral("old year"), clock.now() } });
 
         ScheduleFlags flags;
         flags.ScheduleOn01 = 1;
@@ -225,9 +223,9 @@ private Q_SLOTS:
         int applied = 0;
         connect(&busy, &BusySwitch::shown, this, [&] { ++applied; });
         for (int tick = 0; tick < 4; ++tick) { // 23:59:59.0 .. 00:00:00.5
-            CheckSchedule(flags, settings, clock, busy);
+            checkSchedule(flags, settings, clock, busy);
             if (tick == 2)
-                log.AppendLogLine(QStringLiteral("new year"));
+                log.appendLogLines({ { QStringLiteral("new year"), clock.now() } });
             clock.advanceMs(500);
         }
         QCOMPARE(applied, 1);

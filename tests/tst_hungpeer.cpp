@@ -8,13 +8,7 @@
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/program.h"
-#include "support/fakefolders.h"
-#include "support/fakeinstancelock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
-#include "support/scriptedmessagebox.h"
-#include "support/settingsfixture.h"
+#include "support/windowfixture.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -68,21 +62,16 @@ QStringList received()
     return reply.value();
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    SystemClock clock;
-    RecordingTone tone;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+const SystemClock systemClock;
+
+struct Fixture : WindowFixture {
     std::unique_ptr<EchoLink> echo;
     int ticks = 0;
 
     Fixture()
+        : WindowFixture(&systemClock)
     {
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") }, true);
         echo = DBusEchoLinkFactory().create();
@@ -90,12 +79,11 @@ struct Fixture {
         // once it is (a link without it fails their check of echo).
         if (!QTest::qWaitFor([this] { return echo && !echo->lastCallsign().isEmpty(); }, 10000))
             echo.reset();
-        window.setEcho(echo.get());
-        window.engine().setCaptionBase(QStringLiteral("KVT "));
-        window.engine().recomputeTotalSeconds();
-        window.engine().loadConfiguredTime();
-        QObject::connect(ui.Timer1, &QTimer::timeout, [this] { ++ticks; });
-        ui.Timer1->start(500);
+        program.attach(echo.get());
+        engine.setCaptionBase(QStringLiteral("KVT "));
+        engine.loadConfiguredTime();
+        QObject::connect(&program.tickTimer(), &QTimer::timeout, [this] { ++ticks; });
+        program.startTicking();
         window.show();
     }
     ~Fixture() { control(QStringLiteral("SetAnswerDelay"), { 0u }); }
@@ -104,14 +92,14 @@ struct Fixture {
         QTest::keyClicks(ui.sInput, line);
         QTest::keyClick(ui.sInput, Qt::Key_Return);
     }
-    QByteArray log() const
+    QByteArray log()
     {
-        QFile file(const_cast<MainWindow &>(window).chat().dailyLog().todayPath());
+        QFile file(program.chat().dailyLog().todayPath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     int remaining() const
     {
-        const MonitorState &s = const_cast<MainWindow &>(window).engine().state();
+        const MonitorState &s = engine.state();
         return s.RemainH * 3600 + s.RemainM * 60 + s.RemainS;
     }
 };
@@ -167,12 +155,12 @@ private Q_SLOTS:
             log += QStringLiteral("JA1KVT-L>") + line + QStringLiteral("\r\n");
         }
         if (!taken) {
-            QCOMPARE(f.window.chat().text(), QString());
+            QCOMPARE(f.program.chat().text(), QString());
             QCOMPARE(f.log(), QByteArray());
             QCOMPARE(f.ui.sInput->text(), lines.join(QString()));
             return;
         }
-        QCOMPARE(f.window.chat().text(), history);
+        QCOMPARE(f.program.chat().text(), history);
         const QRegularExpression stamp(
             QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\]"), QRegularExpression::MultilineOption);
         QCOMPARE(QString::fromUtf8(f.log()).remove(stamp), log);
@@ -196,7 +184,7 @@ private Q_SLOTS:
         const QString bounded(EchoLink::MaxCallsign, u'W');
         QTRY_VERIFY(f.window.windowTitle().endsWith(QStringLiteral("  <") + bounded + QLatin1Char('>')));
         f.send(QStringLiteral("hi"));
-        QCOMPARE(f.window.chat().text(), QStringLiteral("\r\n\r\n") + bounded + QStringLiteral(">hi"));
+        QCOMPARE(f.program.chat().text(), QStringLiteral("\r\n\r\n") + bounded + QStringLiteral(">hi"));
         const QByteArray log = f.log();
         QCOMPARE(log.size(), qsizetype(10 + EchoLink::MaxCallsign + 5));
         QVERIFY(log.endsWith(bounded.toUtf8() + ">hi\r\n"));
@@ -236,10 +224,10 @@ private Q_SLOTS:
         const QStringList lost = { QStringLiteral("Kovanti: EchoLink Connection Lost!!") };
         QTRY_COMPARE(texts(), lost);
         // Ticks that find EchoLink gone tell nothing more.
-        QSignalSpy ticks(ui.Timer1, &QTimer::timeout);
+        QSignalSpy ticks(&program.tickTimer(), &QTimer::timeout);
         QTRY_VERIFY(ticks.count() >= 2);
         QCOMPARE(texts(), lost);
-        QVERIFY(ui.Timer1->isActive());
+        QVERIFY(program.tickTimer().isActive());
     }
 
     void stoppedAndKilledPeerNeverStopTheWindow()
@@ -262,7 +250,7 @@ private Q_SLOTS:
         const int elapsedSeconds = int(stopped.elapsed() / 1000);
         QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
         QTest::mouseClick(f.ui.PauseBtn, Qt::LeftButton);
-        QVERIFY(!f.window.engine().state().Running);
+        QVERIFY(!f.engine.state().Running);
         QVERIFY(f.ticks - ticksBefore >= 4);
         // One second counted for every second of the clock, give or take the second it began in.
         const int counted = remainingBefore - f.remaining();
@@ -277,7 +265,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(afterKill - f.remaining() >= 1, 5000);
         QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton);
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
-        QVERIFY(f.window.engine().state().Running);
+        QVERIFY(f.engine.state().Running);
     }
 };
 

@@ -14,14 +14,11 @@
 namespace
 {
 struct Fixture : WindowFixture {
-    QTemporaryDir dir;
-    ScriptedFileDialog dialog;
+    ScriptedFileDialog &dialog = fileDialog;
 
     Fixture()
     {
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
-        window.setFileDialog(dialog);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -32,7 +29,7 @@ struct Fixture : WindowFixture {
     {
         if (view == QLatin1String("lChat")) {
             for (int i = 0; i < 100; ++i)
-                window.chat().receive(QStringLiteral("line %1").arg(i));
+                program.chat().receive(QStringLiteral("line %1").arg(i));
             QCoreApplication::processEvents();
             return ui.lChat;
         }

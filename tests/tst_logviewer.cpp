@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // frmView with a scripted file dialog, opened from the main window, offscreen at 96 DPI.
+#include "chat/dailylog.h"
 #include "chat/logviewer.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -9,10 +10,7 @@
 #include "platform/twips.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
+#include "support/windowfixture.h"
 #include "support/withoutoverride.h"
 
 #include <QApplication>
@@ -58,23 +56,15 @@ bool isOpen(const QString &path)
         fds.begin(), fds.end(), [&](const QFileInfo &fd) { return fd.symLinkTarget() == file; });
 }
 
-struct Fixture {
-    QTemporaryDir dir;
-    Settings settings;
-    ScheduleFlags schedule;
-    FakeClock clock { QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)) };
-    RecordingTone tone;
-    ScriptedFileDialog dialog;
-    MainWindow window { settings, schedule, clock, tone };
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
+    ScriptedFileDialog &dialog = fileDialog;
     LogViewer &viewer = window.logViewer();
 
     Fixture()
     {
+        clock.set(QDateTime(QDate(2004, 11, 3), QTime(9, 5, 7)));
         settings.applyDefaults();
-        settings.KVTDir = dir.path() + QLatin1Char('/');
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
-        window.setFileDialog(dialog);
         window.setOuterTwips(QRect(1500, 750, 5640, 8460));
         window.show();
         window.activateWindow();
@@ -365,16 +355,13 @@ private Q_SLOTS:
     void withoutDialogNothingIsFound()
     {
         Settings settings;
-        ScheduleFlags schedule;
         FakeClock clock;
-        RecordingTone tone;
-        MainWindow window(settings, schedule, clock, tone);
-        MainWindowControls ui(window);
-        window.show();
-        QTest::mouseClick(ui.btnView, Qt::LeftButton);
-        QCOMPARE(window.logViewer().windowTitle(), QStringLiteral("Log File View"));
-        QCOMPARE(window.logViewer().Text1->toPlainText(), NotFound);
-        window.logViewer().close();
+        const DailyLog log(settings, clock);
+        LogViewer viewer(log);
+        viewer.showFrom(QPoint(1500, 750));
+        QCOMPARE(viewer.windowTitle(), QStringLiteral("Log File View"));
+        QCOMPARE(viewer.Text1->toPlainText(), NotFound);
+        viewer.close();
     }
 
     void secondOpenOnlyRaises()

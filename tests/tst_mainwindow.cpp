@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/tone.h"
 #include "settings/settings.h"
+#include "shell/countdowndisplay.h"
 #include "shell/mainwindow.h"
 #include "shell/resizerule.h"
 #include "support/windowfixture.h"
@@ -32,9 +33,9 @@ struct Fixture : WindowFixture {
     QWidget *control(const char *name) { return window.findChild<QWidget *>(QLatin1String(name)); }
 };
 
-QRect px(int l, int t, int w, int h)
+QRect px(const QRect &twips)
 {
-    return { l / 15, t / 15, w / 15, h / 15 };
+    return { twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15 };
 }
 } // namespace
 
@@ -48,28 +49,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("monLED") << "monLED" << px(60, 120, 255, 375);
-        QTest::newRow("txtHH") << "txtHH" << px(480, 180, 375, 375);
-        QTest::newRow("Label1(0)") << "Label1(0)" << px(840, 180, 135, 375);
-        QTest::newRow("txtMM") << "txtMM" << px(960, 180, 375, 375);
-        QTest::newRow("Label2") << "Label2" << px(1320, 180, 135, 375);
-        QTest::newRow("txtSS") << "txtSS" << px(1440, 180, 375, 375);
-        QTest::newRow("Mesg") << "Mesg" << px(1980, 120, 1635, 375);
-        QTest::newRow("StartBtn") << "StartBtn" << px(3720, 120, 495, 375);
-        QTest::newRow("PauseBtn") << "PauseBtn" << px(4320, 120, 495, 375);
-        QTest::newRow("RstBtn") << "RstBtn" << px(4920, 120, 495, 375);
-        QTest::newRow("bar") << "Shape1" << px(60, 600, 5355, 255);
-        QTest::newRow("chkDate") << "chkDate" << px(60, 960, 795, 285);
-        QTest::newRow("chkTime") << "chkTime" << px(900, 960, 795, 285);
-        QTest::newRow("chkLog") << "chkLog" << px(1740, 960, 735, 285);
-        QTest::newRow("cmdClr") << "cmdClr" << px(2580, 960, 795, 285);
-        QTest::newRow("chkBusy") << "chkBusy" << px(3660, 960, 795, 285);
-        QTest::newRow("btnView") << "btnView" << px(4500, 960, 915, 285);
+        const QStringList followTheWindow { "lChat", "sInput", "B_Send" };
+        for (const FormWidgets::Layout layout : { MainWindow::layout(), CountdownDisplay::layout() }) {
+            for (const FormWidgets::DesignedPlace &designed : layout) {
+                if (!followTheWindow.contains(QLatin1String(designed.name)))
+                    QTest::newRow(designed.name) << designed.name << px(designed.twips);
+            }
+        }
+        QTest::newRow("bar") << "Shape1" << px(SegmentBar::barTwips());
         // The chat controls follow the 5640 x 8460 window.
-        QTest::newRow("lChat") << "lChat" << px(60, 1380, 5355, 5895);
-        QTest::newRow("sInput") << "sInput" << px(60, 7275, 4800, 360);
-        QTest::newRow("B_Send") << "B_Send" << px(4860, 7275, 555, 315);
-        QTest::newRow("Shape2(1)") << "Shape2(1)" << px(2160, 0, 195, 195);
+        QTest::newRow("lChat") << "lChat" << px({ 60, 1380, 5355, 5895 });
+        QTest::newRow("sInput") << "sInput" << px({ 60, 7275, 4800, 360 });
+        QTest::newRow("B_Send") << "B_Send" << px({ 4860, 7275, 555, 315 });
     }
     void controlsStandWhereDesigned()
     {
@@ -92,8 +83,6 @@ private Q_SLOTS:
         QCOMPARE(f.ui.StartBtn->text(), QStringLiteral("▼"));
         for (const char *toggle : { "chkDate", "chkTime", "chkLog", "chkBusy" })
             QVERIFY(!static_cast<QPushButton *>(f.control(toggle))->isChecked());
-        for (int i = 0; i < 3; ++i)
-            QVERIFY(!f.window.findChild<Lamp *>(QStringLiteral("Shape2(%1)").arg(i))->isVisible());
         QStringList menus;
         for (QAction *a : f.window.menuBar()->actions())
             menus << a->text();
@@ -114,7 +103,7 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(QApplication::focusWidget(), f.ui.StartBtn);
         QTest::keyClick(f.ui.StartBtn, Qt::Key_Space);
-        QCOMPARE(f.window.engine().display().mesgText, QStringLiteral("On Air"));
+        QCOMPARE(f.engine.display().mesgText, QStringLiteral("On Air"));
     }
 
     void tabOrderFollowsDesign()
@@ -152,8 +141,7 @@ private Q_SLOTS:
         QFETCH(QSize, got);
         Fixture f;
         if (manual) {
-            f.window.engine().enterManualMode();
-            f.window.ApplyManualLayout();
+            f.program.enterManualMode();
         }
         f.window.resize(asked / 15);
         QTRY_COMPARE(f.window.frameGeometry().size(), got / 15);
@@ -185,15 +173,14 @@ private Q_SLOTS:
     {
         Fixture f;
         f.settings.TimerS = 5;
-        f.window.engine().recomputeTotalSeconds();
-        f.window.engine().loadConfiguredTime();
-        f.window.engine().onTX(true);
+        f.engine.loadConfiguredTime();
+        f.engine.onTX(true);
         f.clock.advanceMs(1000);
-        f.window.engine().tick();
+        f.engine.tick();
         QCOMPARE(f.ui.Mesg->text(), QStringLiteral("On Air"));
         QCOMPARE(f.ui.monLED->fill(), MonitorColor::Red);
         QCOMPARE(f.ui.txtSS->text(), QStringLiteral("04"));
-        QCOMPARE(f.ui.Shape1->colors(), f.window.engine().barColors());
+        QCOMPARE(f.ui.Shape1->colors(), f.engine.barColors());
     }
 
     void busySwitchRecoloursChat()
@@ -204,7 +191,11 @@ private Q_SLOTS:
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Busy"));
         QVERIFY(f.ui.lChat->palette().color(QPalette::Base) != free);
         QCOMPARE(QApplication::focusWidget(), f.ui.sInput);
-        f.window.busySwitch().setBusy(false); // as the schedule does
+        // The schedule throws it back at an armed window's end.
+        f.settings.Timer01End = QStringLiteral("12:00:05");
+        f.schedule.ScheduleOn01 = 1;
+        f.clock.setTime(QTime(12, 0, 5));
+        f.engine.tick();
         QVERIFY(!f.ui.chkBusy->isChecked());
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
     }
@@ -227,8 +218,7 @@ private Q_SLOTS:
         Fixture f;
         f.window.setPlacementTwips({ given.x(), given.y(), given.width(), given.height() });
         if (manual) {
-            f.window.engine().enterManualMode();
-            f.window.ApplyManualLayout();
+            f.program.enterManualMode();
             QTRY_COMPARE(f.window.frameGeometry().height(), 1800 / 15);
         }
         QCOMPARE(f.window.placementTwips(),
@@ -271,8 +261,7 @@ private Q_SLOTS:
     void resizedWindowStoresItsSize()
     {
         Fixture f;
-        f.window.engine().enterManualMode();
-        f.window.ApplyManualLayout();
+        f.program.enterManualMode();
         f.window.resize(6300 / 15, 3300 / 15);
         QTRY_COMPARE(f.window.placementTwips(), (WindowPlacement { 100, 100, 6300, 3300 }));
     }

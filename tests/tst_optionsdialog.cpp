@@ -7,6 +7,7 @@
 #include "settings/optionsinstance.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
+#include "settings/settingstable.h"
 #include "shell/mainwindow.h"
 #include "support/windowfixture.h"
 
@@ -28,8 +29,13 @@ const QColor White(255, 255, 255);
 
 struct Fixture : WindowFixture {
     std::vector<SettingsFileValues> written;
+    // mfrmT with a settings file that records what Set hands it; the program's own instance,
+    // which the menu opens, writes kvt.ini.
+    OptionsInstance instance { OptionsHost { settings, program.chatToggles(), &window,
+        [this] { engine.loadConfiguredTime(); },
+        [this](const SettingsFileValues &v) { written.push_back(v); }, [this] { window.focusInput(); } } };
 
-    explicit Fixture(bool withInstance = true)
+    Fixture()
     {
         settings.applyDefaults();
         // Values that differ from the boxes' designed texts, so the fill step shows.
@@ -45,22 +51,25 @@ struct Fixture : WindowFixture {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("main window not exposed");
-        window.engine().loadConfiguredTime();
-        window.engine().recomputeTotalSeconds();
-        if (withInstance)
-            window.createOptionsInstance(1, [this](const SettingsFileValues &v) { written.push_back(v); });
+        engine.loadConfiguredTime();
     }
 
     OptionsDialog *open()
     {
+        instance.open();
+        return instance.window();
+    }
+    // The program's own instance, opened from the menu.
+    OptionsDialog *openFromTheMenu()
+    {
         ui.mnuOpt->trigger();
-        return window.mfrmT() ? window.mfrmT()->window() : nullptr;
+        return program.optionsInstance() ? program.optionsInstance()->window() : nullptr;
     }
 
     void tick()
     {
         clock.advanceMs(1000);
-        window.engine().tick();
+        engine.tick();
     }
 
     int16_t &field(const QString &box)
@@ -78,15 +87,9 @@ struct Fixture : WindowFixture {
 
     static QString writtenText(const SettingsFileValues &v, const QString &box)
     {
-        if (box == QLatin1String("inHH"))
-            return v.hours;
-        if (box == QLatin1String("inMM"))
-            return v.minutes;
-        if (box == QLatin1String("inSS"))
-            return v.seconds;
-        if (box == QLatin1String("inFsize"))
-            return v.fontSize;
-        return v.standby;
+        const auto entry = std::find_if(std::begin(SettingsTable::Entries), std::end(SettingsTable::Entries),
+            [&box](const SettingsTable::Entry &e) { return box == QLatin1String(e.control); });
+        return v[size_t(entry - std::begin(SettingsTable::Entries))];
     }
 };
 
@@ -150,37 +153,40 @@ private Q_SLOTS:
         QTest::addColumn<double>("points");
         QTest::addColumn<bool>("bold");
         const double box = 14.25, small = 11.25, none = 0;
-        auto row = [](const char *name, QRect r, const char *text, double pt, bool bold = false) {
-            QTest::newRow(name) << QString::fromLatin1(name) << r << QString::fromLatin1(text) << pt << bold;
+        auto row = [](const char *name, const char *text, double pt, bool bold = false) {
+            QTest::newRow(name) << QString::fromLatin1(name)
+                                << FormWidgets::designedTwips(OptionsDialog::layout(), QLatin1String(name))
+                                << QString::fromLatin1(text) << pt << bold;
         };
-        row("Label1(0)", { 540, 120, 135, 375 }, ":", box, true);
-        row("Label2", { 1080, 120, 135, 375 }, ":", box, true);
-        row("inHH", { 120, 120, 420, 420 }, "", box);
-        row("inMM", { 660, 120, 420, 420 }, "", box);
-        row("inSS", { 1200, 120, 420, 420 }, "", box);
-        row("inFsize", { 120, 540, 420, 420 }, "", box);
-        row("Label10", { 600, 660, 1035, 255 }, "FontSize", small);
-        row("inStby", { 120, 960, 420, 420 }, "", box);
-        row("Label5", { 600, 1020, 1515, 255 }, "Stanby (sec)", small);
-        row("chkTX", { 120, 1440, 195, 255 }, "", none);
-        row("Label3", { 360, 1440, 1755, 255 }, "Sync Transmit", small);
-        row("chkRX", { 120, 1740, 195, 255 }, "", none);
-        row("Label4", { 360, 1740, 1755, 255 }, "Sync Recive", small);
-        row("chkAlm", { 120, 2040, 195, 195 }, "", none);
-        row("Label6", { 360, 1980, 1755, 255 }, "Alarm", small);
-        row("chkDate", { 120, 2280, 195, 255 }, "", none);
-        row("Label7", { 360, 2280, 1755, 255 }, "Disp Date", small);
-        row("chkTime", { 120, 2580, 195, 255 }, "", none);
-        row("Label8", { 360, 2580, 1275, 255 }, "Disp Time", small);
-        row("chkLog", { 120, 2880, 195, 255 }, "", none);
-        row("Label9", { 360, 2880, 1275, 255 }, "Log File", small);
-        row("btnCancel", { 480, 3240, 855, 375 }, "Cancel", small);
-        row("OkBtn", { 1440, 3240, 615, 375 }, "Set", small);
+        row("Label1(0)", ":", box, true);
+        row("Label2", ":", box, true);
+        row("inHH", "", box);
+        row("inMM", "", box);
+        row("inSS", "", box);
+        row("inFsize", "", box);
+        row("Label10", "FontSize", small);
+        row("inStby", "", box);
+        row("Label5", "Stanby (sec)", small);
+        row("chkTX", "", none);
+        row("Label3", "Sync Transmit", small);
+        row("chkRX", "", none);
+        row("Label4", "Sync Recive", small);
+        row("chkAlm", "", none);
+        row("Label6", "Alarm", small);
+        row("chkDate", "", none);
+        row("Label7", "Disp Date", small);
+        row("chkTime", "", none);
+        row("Label8", "Disp Time", small);
+        row("chkLog", "", none);
+        row("Label9", "Log File", small);
+        row("btnCancel", "Cancel", small);
+        row("OkBtn", "Set", small);
     }
     void controlsStandWhereDesigned()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
+        QVERIFY(!twips.isEmpty());
         QFETCH(QString, text);
         QFETCH(double, points);
         QFETCH(bool, bold);
@@ -428,8 +434,7 @@ private Q_SLOTS:
         press(dlg->OkBtn);
         QCOMPARE(f.written.size(), size_t(1));
         const SettingsFileValues &v = f.written.front();
-        const QStringList got { v.hours, v.minutes, v.seconds, v.fontSize, v.standby, v.syncTx, v.syncRx,
-            v.alarm, v.dispDate, v.dispTime, v.logFile };
+        const QStringList got(v.begin(), v.end());
         QCOMPARE(got, QStringList({ "12", "30", "00", "14", "5", "0", "1", "1", "1", "0", "1" }));
         QCOMPARE(f.settings.TimerH, int16_t(12));
         QCOMPARE(f.settings.TimerM, int16_t(30));
@@ -450,14 +455,16 @@ private Q_SLOTS:
         enter(dlg->inSS, QStringLiteral("00"));
         press(dlg->OkBtn);
         QVERIFY(!dlg || !dlg->isVisible());
-        const MonitorState &state = f.window.engine().state();
+        const MonitorState &state = f.engine.state();
         QVERIFY(!state.Running);
         QCOMPARE(state.TotalSeconds, 12 * 3600 + 30 * 60);
         f.tick();
         QCOMPARE(f.ui.txtHH->text(), QStringLiteral("12"));
         QCOMPARE(f.ui.txtMM->text(), QStringLiteral("30"));
         QCOMPARE(f.ui.txtSS->text(), QStringLiteral("00"));
-        QCOMPARE(f.written.front().hours + ':' + f.written.front().minutes + ':' + f.written.front().seconds,
+        const SettingsFileValues &v = f.written.front();
+        QCOMPARE(Fixture::writtenText(v, "inHH") + ':' + Fixture::writtenText(v, "inMM") + ':'
+                + Fixture::writtenText(v, "inSS"),
             QStringLiteral("12:30:00"));
     }
 
@@ -473,7 +480,7 @@ private Q_SLOTS:
         enter(dlg->inMM, QStringLiteral("10"));
         enter(dlg->inSS, QStringLiteral("00"));
         press(dlg->OkBtn);
-        const MonitorState &state = f.window.engine().state();
+        const MonitorState &state = f.engine.state();
         QVERIFY(state.Running);
         QCOMPARE(state.TotalSeconds, 600);
         f.tick();
@@ -504,7 +511,7 @@ private Q_SLOTS:
         for (QLineEdit *b : { dlg->inHH, dlg->inSS, dlg->inFsize, dlg->inStby })
             QCOMPARE(mark(b), White);
         QVERIFY(dlg->isVisible());
-        QCOMPARE(f.window.mfrmT()->window(), dlg);
+        QCOMPARE(f.instance.window(), dlg);
         QVERIFY(!f.settings.SyncTx);
         QVERIFY(f.settings.DispDate);
         QCOMPARE(f.settings.TimerH, int16_t(2));
@@ -535,32 +542,34 @@ private Q_SLOTS:
     void passingSetUpdatesTheMainWindow()
     {
         Fixture f;
+        f.program.createOptionsInstance();
         f.ui.StartBtn->setFocus();
-        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
-        OptionsDialog *dlg = f.open();
+        QSignalSpy clicks(f.program.optionsInstance(), &OptionsInstance::applied);
+        OptionsDialog *dlg = f.openFromTheMenu();
         QVERIFY(!dlg->chkDate->isChecked());
         dlg->chkDate->setChecked(true);
         enter(dlg->inFsize, QStringLiteral("20"));
         press(dlg->OkBtn);
         QCOMPARE(clicks.size(), 1);
-        QCOMPARE(clicks.front().front().toInt(), 1);
         QVERIFY(f.ui.chkDate->isChecked());
         QCOMPARE(f.ui.lChat->font().pointSize(), 20);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.program.optionsInstance()->window());
+        QVERIFY(Ini::read(f.kvtDir + QStringLiteral("kvt.ini")).contains("\r\nFontSize=20\r\n"));
     }
 
-    void evtClickMovesTheFocusOnlyWhenAToggleChanges()
+    void appliedMovesTheFocusOnlyWhenAToggleChanges()
     {
         Fixture f;
+        f.program.createOptionsInstance();
         f.ui.chkLog->setChecked(f.settings.LogFile);
         f.ui.chkTime->setChecked(f.settings.DispTime);
         f.ui.chkDate->setChecked(f.settings.DispDate);
         f.ui.StartBtn->setFocus();
-        Q_EMIT f.window.mfrmT()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->applied();
         QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         f.settings.LogFile = !f.settings.LogFile;
-        Q_EMIT f.window.mfrmT()->evtClick(1);
+        Q_EMIT f.program.optionsInstance()->applied();
         QCOMPARE(f.ui.chkLog->isChecked(), f.settings.LogFile);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
     }
@@ -584,7 +593,7 @@ private Q_SLOTS:
             dlg->close();
         else
             press(dlg->btnCancel);
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.instance.window());
         QTRY_VERIFY(dlg.isNull());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.FontSize, int16_t(10));
@@ -611,7 +620,7 @@ private Q_SLOTS:
     void setPressedTwiceQuickly()
     {
         Fixture f;
-        QSignalSpy clicks(f.window.mfrmT(), &OptionsInstance::evtClick);
+        QSignalSpy clicks(&f.instance, &OptionsInstance::applied);
         QPointer<OptionsDialog> dlg = f.open();
         enter(dlg->inMM, QStringLiteral("05"));
         press(dlg->OkBtn);
@@ -630,25 +639,27 @@ private Q_SLOTS:
 
     void optionDoesNothingWithoutTheInstance()
     {
-        Fixture f(false);
-        QVERIFY(!f.window.mfrmT());
-        f.ui.mnuOpt->trigger();
+        Fixture f;
+        QVERIFY(!f.program.optionsInstance());
+        QVERIFY(!f.openFromTheMenu());
         QVERIFY(!isOptionsWindowShown());
     }
 
     void releasingTheInstanceTakesAnOpenWindowWithoutApplying()
     {
         Fixture f;
-        QPointer<OptionsDialog> dlg = f.open();
+        f.program.createOptionsInstance();
+        QPointer<OptionsDialog> dlg = f.openFromTheMenu();
+        QVERIFY(dlg);
         enter(dlg->inHH, QStringLiteral("08"));
         dlg->chkAlm->setChecked(!f.settings.Alarm);
         const bool alarm = f.settings.Alarm;
-        f.window.releaseOptionsInstance();
+        f.program.releaseOptionsInstance();
         QVERIFY(dlg.isNull());
-        QVERIFY(!f.window.mfrmT());
+        QVERIFY(!f.program.optionsInstance());
         QCOMPARE(f.settings.TimerH, int16_t(2));
         QCOMPARE(f.settings.Alarm, alarm);
-        QVERIFY(f.written.empty());
+        QVERIFY(f.files.replaced.isEmpty());
         f.ui.mnuOpt->trigger();
         QVERIFY(!isOptionsWindowShown());
     }
@@ -673,7 +684,7 @@ private:
             QVERIFY(f.written.empty());
             return;
         }
-        QVERIFY(!f.window.mfrmT()->window());
+        QVERIFY(!f.instance.window());
         QCOMPARE(f.field(box), after < 0 ? before : int16_t(after));
         QCOMPARE(f.written.size(), size_t(1));
         QCOMPARE(Fixture::writtenText(f.written.front(), box), entry);

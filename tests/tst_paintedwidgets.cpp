@@ -32,8 +32,7 @@ struct Fixture : WindowFixture {
         settings.TimerH = int16_t(timerH);
         settings.TimerM = int16_t(timerM);
         settings.TimerS = int16_t(timerS);
-        window.engine().recomputeTotalSeconds();
-        window.engine().loadConfiguredTime();
+        engine.loadConfiguredTime();
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
@@ -42,7 +41,7 @@ struct Fixture : WindowFixture {
     {
         for (int i = 0; i < count; ++i) {
             clock.advanceMs(1000);
-            window.engine().tick();
+            engine.tick();
         }
     }
     // The window as the screen shows it once pending repaints are done, and the place of one of
@@ -189,7 +188,7 @@ private Q_SLOTS:
     {
         QFETCH(int, secondsOnAir);
         Fixture f;
-        f.window.engine().onTX(true);
+        f.engine.onTX(true);
         f.seconds(secondsOnAir);
         QTEST(barAsSeen(f.picture(), f.placeOf(f.ui.Shape1)), "seen");
     }
@@ -197,7 +196,7 @@ private Q_SLOTS:
     void resetEmptiesTheBar()
     {
         Fixture f;
-        f.window.engine().onTX(true);
+        f.engine.onTX(true);
         f.seconds(100);
         f.ui.RstBtn->click();
         QCOMPARE(barAsSeen(f.picture(), f.placeOf(f.ui.Shape1)), QStringLiteral("89 seen: 1-90 silver"));
@@ -232,7 +231,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, situation);
         Fixture f(0, 0, situation == QLatin1String("over") ? 2 : 30);
-        CountdownEngine &engine = f.window.engine();
+        CountdownEngine &engine = f.engine;
         if (situation == QLatin1String("receive"))
             engine.onRX(true);
         else if (situation != QLatin1String("idle"))

@@ -143,7 +143,6 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
         engine.loadStartValues();
         if (byHand)
             engine.start();
@@ -176,7 +175,7 @@ private Q_SLOTS:
         FakeClock clock;
         RecordingTone tone;
         CountdownEngine engine(settings, clock, tone);
-        engine.recomputeTotalSeconds();
+        engine.loadConfiguredTime();
         engine.onTX(true);
         QCOMPARE(beepLevels(engine, clock, tone, 2), QString()); // levels 0 and 1: no beep
         engine.onTX(false);
@@ -194,8 +193,8 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(1));
     }
 
@@ -209,7 +208,7 @@ private Q_SLOTS:
         state.RxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
         QCOMPARE(runs(bar.colors()), QStringLiteral("1-30 green, 31-90 silver"));
@@ -224,7 +223,7 @@ private Q_SLOTS:
         state.TxOn = true;
         RecordingTone tone;
         ProgressBar bar(state, settings, tone);
-        state.LastBarLevel = bar.PaintBar(30);
+        state.LastBarLevel = bar.paintBar(30);
         QCOMPARE(tone.beeps.size(), size_t(0));
         QCOMPARE(state.LastBarLevel, int16_t(0));
     }

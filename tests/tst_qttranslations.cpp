@@ -5,9 +5,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -67,12 +65,9 @@ private Q_SLOTS:
     // Run after the Japanese translation is installed.
     void programTextsStayAsTheyAre()
     {
-        Settings settings;
-        ScheduleFlags schedule;
-        FakeClock clock;
-        RecordingTone tone;
-        MainWindow window(settings, schedule, clock, tone);
-        MainWindowControls ui(window);
+        WindowFixture f;
+        const MainWindow &window = f.window;
+        const MainWindowControls &ui = f.ui;
         QStringList menus;
         for (QAction *a : window.menuBar()->actions())
             menus << a->text();

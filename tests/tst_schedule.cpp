@@ -26,7 +26,7 @@ struct Fixture {
     void tickAt(const char *time)
     {
         clock.setTime(QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-        CheckSchedule(flags, settings, clock, busy);
+        checkSchedule(flags, settings, clock, busy);
     }
 };
 } // namespace

@@ -5,7 +5,8 @@
 #include "settings/scheduleflags.h"
 #include "settings/settings.h"
 #include "settings/settingsfile.h"
-#include "settings/timewindowholder.h"
+#include "settings/settingstable.h"
+#include "settings/timewindowstate.h"
 #include "support/fakefolders.h"
 #include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
@@ -13,7 +14,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,25 +23,14 @@ namespace
 {
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
 
-class FakeSettingsWindow : public SettingsWindow
-{
-public:
+// The main window's placement as the program keeps it beside the settings file.
+struct WindowValues {
     WindowPlacement placement { 300, 400, 7000, 9000 };
     bool placed = false;
-    bool date = false;
-    bool time = false;
-    bool log = false;
-    WindowPlacement placementTwips() const override { return placement; }
-    void setPlacementTwips(const WindowPlacement &p) override
-    {
-        placement = p;
-        placed = true;
-    }
-    bool isChkDateChecked() const override { return date; }
-    bool isChkTimeChecked() const override { return time; }
-    bool isChkLogChecked() const override { return log; }
 };
 
+// The settings file with what the program keeps beside it as plain values: the main window's
+// placement and toggles, and the time-window dialog's window.
 struct Fixture {
     QTemporaryDir dir;
     QString kvtDir = dir.path() + QLatin1Char('/');
@@ -50,11 +39,11 @@ struct Fixture {
     FakeFolders folders;
     RecordingLineFiles files { kvtDir };
     ScriptedMessageBox messages;
-    FakeSettingsWindow window;
-    // Stands in for the main window, which owns the time-window dialog.
-    QWidget owner;
-    TimeWindowHolder timeWindow { TimeSetHost { settings, schedule, &owner, {}, {} } };
-    SettingsFile file { settings, folders, files, messages, window, timeWindow };
+    WindowValues window;
+    // Empty until start-up has set the main window's toggles, which are then saved.
+    std::optional<ChatToggles> toggles;
+    TimeWindowState timeWindow { [this] { return filledTimeWindow(settings, schedule, QPoint(0, 0)); } };
+    SettingsFile file { settings, folders, files, messages };
 
     Fixture() { settings.KVTDir = kvtDir; }
     QString iniPath() const { return kvtDir + QStringLiteral("kvt.ini"); }
@@ -75,8 +64,30 @@ struct Fixture {
         QStringList lines = Ini::goodLines(kvtDir);
         lines[line - 1] = text;
         writeIni(lines);
-        return file.LoadSettings();
+        return load();
     }
+    // Start-up's reading, and where the program puts what was read beside the record.
+    LoadedSettings load() { return loadWith(file); }
+    LoadedSettings loadWith(SettingsFile &settingsFile)
+    {
+        const LoadedSettings loaded = settingsFile.loadSettings();
+        timeWindow.takeFileToggles(loaded.chkT00, loaded.chkT01);
+        if (loaded.placement) {
+            window.placement = *loaded.placement;
+            window.placed = true;
+        }
+        return loaded;
+    }
+    SettingsFileRest rest()
+    {
+        return { window.placement, timeWindow.contents().chkT00, timeWindow.contents().chkT01 };
+    }
+    void save() { saveWith(file); }
+    void saveWith(SettingsFile &settingsFile)
+    {
+        settingsFile.saveSettings(toggles.value_or(SettingsTable::togglesOf(settings)), rest());
+    }
+    void write(const SettingsFileValues &values) { file.writeSettingsFile(values, rest()); }
 };
 
 // The disk filling up half-way through the new content.
@@ -151,27 +162,27 @@ private Q_SLOTS:
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir));
-        const LoadedSettings loaded = f.file.LoadSettings();
+        const LoadedSettings loaded = f.load();
         QVERIFY(loaded.success);
         QVERIFY(f.messages.shown.empty());
-        QCOMPARE(loaded.hours, 0.0);
-        QCOMPARE(loaded.minutes, 2.0);
-        QCOMPARE(loaded.seconds, 30.0);
-        QCOMPARE(loaded.fontSize, 12.0);
-        QCOMPARE(loaded.standby, 7.0);
-        QCOMPARE(loaded.syncTx, true);
-        QCOMPARE(loaded.syncRx, false);
-        QCOMPARE(loaded.alarm, true);
-        QCOMPARE(loaded.dispDate, true);
-        QCOMPARE(loaded.dispTime, false);
-        QCOMPARE(loaded.logFile, true);
+        QCOMPARE(loaded.number(&Settings::TimerH), 0.0);
+        QCOMPARE(loaded.number(&Settings::TimerM), 2.0);
+        QCOMPARE(loaded.number(&Settings::TimerS), 30.0);
+        QCOMPARE(loaded.number(&Settings::FontSize), 12.0);
+        QCOMPARE(loaded.number(&Settings::Stanby), 7.0);
+        QCOMPARE(loaded.flag(&Settings::SyncTx), true);
+        QCOMPARE(loaded.flag(&Settings::SyncRx), false);
+        QCOMPARE(loaded.flag(&Settings::Alarm), true);
+        QCOMPARE(loaded.flag(&Settings::DispDate), true);
+        QCOMPARE(loaded.flag(&Settings::DispTime), false);
+        QCOMPARE(loaded.flag(&Settings::LogFile), true);
         QCOMPARE(f.window.placement, (WindowPlacement { 210, 150, 6000, 8010 }));
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));
         QCOMPARE(f.settings.Timer01End, QStringLiteral("17:00:00"));
         QCOMPARE(f.settings.Timer02Start, QStringLiteral("12:00:00"));
         QCOMPARE(f.settings.Timer02End, QStringLiteral("13:00:00"));
-        QCOMPARE(f.timeWindow.chkT00(), 1);
-        QCOMPARE(f.timeWindow.chkT01(), 0);
+        QCOMPARE(f.timeWindow.contents().chkT00, 1);
+        QCOMPARE(f.timeWindow.contents().chkT01, 0);
         QCOMPARE(f.schedule.ScheduleOn01, int16_t(0)); // read, but no window is armed
         QCOMPARE(f.files.replaced, QStringList()); // nothing written
     }
@@ -257,9 +268,9 @@ private Q_SLOTS:
         Fixture f;
         const LoadedSettings loaded = f.loadWithLine(1, text);
         QVERIFY(loaded.success);
-        QTEST(loaded.hours, "hours");
-        QTEST(loaded.minutes, "minutes");
-        QTEST(loaded.seconds, "seconds");
+        QTEST(loaded.number(&Settings::TimerH), "hours");
+        QTEST(loaded.number(&Settings::TimerM), "minutes");
+        QTEST(loaded.number(&Settings::TimerS), "seconds");
     }
 
     void startUpRoundsTheReadNumbers_data()
@@ -287,12 +298,12 @@ private Q_SLOTS:
     void noFileWritesTheDefaultFile()
     {
         Fixture f;
-        const LoadedSettings loaded = f.file.LoadSettings();
+        const LoadedSettings loaded = f.load();
         QCOMPARE(outcomeOf(f, loaded), Outcome::Recovery);
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
         QVERIFY(!QFile::exists(f.iniPath() + QStringLiteral(".bak"))); // nothing was replaced
         QVERIFY(!f.window.placed);
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.timeWindow.exists());
         applyLoadedSettings(f.settings, loaded);
         // The program runs with 00:03:00 and the alarm off, though the file says on.
         QCOMPARE(int(f.settings.TimerM), 3);
@@ -326,12 +337,12 @@ private Q_SLOTS:
         QStringList lines = Ini::goodLines(elsewhere);
         lines[12] = QStringLiteral("Timer02=12:00:00,13:00:00,x");
         f.writeIni(lines);
-        const LoadedSettings loaded = f.file.LoadSettings();
+        const LoadedSettings loaded = f.load();
         QVERIFY(!loaded.success);
         QCOMPARE(f.settings.KVTDir, elsewhere);
         QCOMPARE(f.settings.Timer02Start, QStringLiteral("12:00:00"));
-        QCOMPARE(f.timeWindow.chkT00(), 1);
-        QCOMPARE(f.timeWindow.chkT01(), 0);
+        QCOMPARE(f.timeWindow.contents().chkT00, 1);
+        QCOMPARE(f.timeWindow.contents().chkT01, 0);
         QVERIFY(!f.window.placed);
         // The default file goes into the folder line 11 named, and says so.
         QCOMPARE(f.shownTexts(), QStringList { elsewhere + QStringLiteral("kvt.ini") });
@@ -344,7 +355,7 @@ private Q_SLOTS:
         f.loadWithLine(10, QStringLiteral("Position=1,2"));
         QCOMPARE(f.settings.KVTDir, f.kvtDir);
         QCOMPARE(f.settings.Timer01Start, QString());
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.timeWindow.exists());
     }
 
     // A wrong value elsewhere keeps the daily windows as read: the hidden dialog shows them,
@@ -358,9 +369,9 @@ private Q_SLOTS:
         QCOMPARE(int(f.settings.Stanby), 5);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));
         QCOMPARE(f.settings.Timer01End, QStringLiteral("17:00:00"));
-        QCOMPARE(f.timeWindow.chkT00(), 1);
+        QCOMPARE(f.timeWindow.contents().chkT00, 1);
         QCOMPARE(f.window.placement, (WindowPlacement { 210, 150, 6000, 8010 }));
-        f.file.SaveSettings();
+        f.save();
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,1\r\n"));
     }
 
@@ -388,27 +399,27 @@ private Q_SLOTS:
         const LoadedSettings loaded = f.loadWithLine(line, text);
         QCOMPARE(outcomeOf(f, loaded), Outcome::WrongData);
         applyLoadedSettings(f.settings, loaded);
-        f.file.SaveSettings();
+        f.save();
         QCOMPARE(f.ini().split('\n').value(line - 1), (saved + QLatin1Char('\r')).toUtf8());
 
         Fixture g;
         Ini::write(g.iniPath(), f.ini().replace(f.kvtDir.toUtf8(), g.kvtDir.toUtf8()));
-        QVERIFY(g.file.LoadSettings().success);
+        QVERIFY(g.load().success);
     }
 
     void twelveLinesGoToTheRecovery()
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir).mid(0, 12));
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
+        QCOMPARE(outcomeOf(f, f.load()), Outcome::Recovery);
     }
 
     void fourteenthLineIsLostAtTheNextWrite()
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir) << QStringLiteral("Extra=1"));
-        QVERIFY(f.file.LoadSettings().success);
-        f.file.SaveSettings();
+        QVERIFY(f.load().success);
+        f.save();
         QVERIFY(!f.ini().contains("Extra"));
         QCOMPARE(f.ini().count("\r\n"), 13);
     }
@@ -425,9 +436,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, end);
         Fixture f;
         Ini::write(f.iniPath(), Ini::bytes(Ini::goodLines(f.kvtDir), end));
-        QVERIFY(f.file.LoadSettings().success);
+        QVERIFY(f.load().success);
         QCOMPARE(f.settings.KVTDir, f.kvtDir);
-        QCOMPARE(f.timeWindow.chkT01(), 0);
+        QCOMPARE(f.timeWindow.contents().chkT01, 0);
     }
 
     void lastLineWithoutEndCounts()
@@ -436,14 +447,14 @@ private Q_SLOTS:
         QByteArray bytes = Ini::bytes(Ini::goodLines(f.kvtDir));
         bytes.chop(2);
         Ini::write(f.iniPath(), bytes);
-        QVERIFY(f.file.LoadSettings().success);
+        QVERIFY(f.load().success);
     }
 
     void emptyFileGoesToTheRecovery()
     {
         Fixture f;
         Ini::write(f.iniPath(), QByteArray());
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
+        QCOMPARE(outcomeOf(f, f.load()), Outcome::Recovery);
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
     }
 
@@ -455,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(qint64(1) << 34));
         huge.close();
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
+        QCOMPARE(outcomeOf(f, f.load()), Outcome::Recovery);
         QCOMPARE(f.ini(), Ini::defaultFile(f.kvtDir));
         QCOMPARE(QFileInfo(f.iniPath() + QStringLiteral(".bak")).size(), qint64(1) << 34);
     }
@@ -467,7 +478,7 @@ private Q_SLOTS:
         f.writeIni(Ini::goodLines(f.kvtDir));
         QFile file(f.iniPath());
         QVERIFY(file.resize(qint64(1) << 34));
-        QVERIFY(f.file.LoadSettings().success);
+        QVERIFY(f.load().success);
     }
 
     void bytesThatAreNotValidText()
@@ -476,15 +487,15 @@ private Q_SLOTS:
         QByteArray bytes = Ini::bytes(Ini::goodLines(f.kvtDir));
         bytes.replace("FontSize=12", "FontSize=12\xff\xfe");
         Ini::write(f.iniPath(), bytes);
-        const LoadedSettings loaded = f.file.LoadSettings();
+        const LoadedSettings loaded = f.load();
         QVERIFY(loaded.success);
-        QCOMPARE(loaded.fontSize, 12.0);
+        QCOMPARE(loaded.number(&Settings::FontSize), 12.0);
 
         Fixture g;
         bytes = Ini::bytes(Ini::goodLines(g.kvtDir));
         bytes.replace("SyncTx=1", "SyncTx=\xc3");
         Ini::write(g.iniPath(), bytes);
-        QCOMPARE(outcomeOf(g, g.file.LoadSettings()), Outcome::WrongData);
+        QCOMPARE(outcomeOf(g, g.load()), Outcome::WrongData);
     }
 
     // The fixed folder's file is read only when there is one; a fixed folder without it
@@ -518,7 +529,7 @@ private Q_SLOTS:
             f.files.filesOutside << fixed;
         f.writeIni(Ini::goodLines(f.kvtDir));
 
-        const LoadedSettings loaded = f.file.LoadSettings();
+        const LoadedSettings loaded = f.load();
         QCOMPARE(f.files.reads, QStringList { readsFixed ? fixed : f.iniPath() });
         // The fake's fixed file cannot be read, which sends the read to the default file.
         QCOMPARE(loaded.success, !readsFixed);
@@ -529,7 +540,7 @@ private Q_SLOTS:
     {
         Fixture f;
         f.folders.untestable.insert(SettingsFile::DefaultFolder);
-        QVERIFY(f.file.DefaultFolderExists());
+        QVERIFY(f.file.defaultFolderExists());
     }
 
     void writeSettingsFileBytes()
@@ -540,8 +551,8 @@ private Q_SLOTS:
         f.settings.Timer01End = QStringLiteral("17:00:00");
         f.settings.Timer02Start = QStringLiteral("12:00:00");
         f.settings.Timer02End = QStringLiteral("13:00:00");
-        f.timeWindow.setChkT00(2);
-        f.file.WriteSettingsFile({ "1", "30", "0", "6.4", "5", "1", "0", "1", "0", "1", "1" });
+        f.timeWindow.contents().chkT00 = 2;
+        f.write({ "1", "30", "0", "6.4", "5", "1", "0", "1", "0", "1", "1" });
         QCOMPARE(f.ini(),
             Ini::bytes({ "Timer=01:30:00", "FontSize=6.4", "Stanby=5", "SyncTx=1", "SyncRx=0", "Alarm=1",
                 "DispDate=0", "DispTime=1", "LogFile=1", "Position=-5, 0, 5640, 8460", "KVTDir=" + f.kvtDir,
@@ -574,7 +585,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QString, written);
         Fixture f;
-        f.file.WriteSettingsFile({ field, field, field, "9", "5", "1", "1", "0", "0", "1", "0" });
+        f.write({ field, field, field, "9", "5", "1", "1", "0", "0", "1", "0" });
         QVERIFY(f.ini().startsWith(QStringLiteral("Timer=%1:%1:%1\r\n").arg(written).toUtf8()));
     }
 
@@ -606,7 +617,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(QString, line);
         Fixture f;
-        f.file.WriteSettingsFile({ "00", "03", "00", value, "5", "1", "1", "0", "0", "1", "0" });
+        f.write({ "00", "03", "00", value, "5", "1", "1", "0", "0", "1", "0" });
         QCOMPARE(QString::fromUtf8(f.ini()).split(QStringLiteral("\r\n")).at(1), line);
     }
 
@@ -619,13 +630,10 @@ private Q_SLOTS:
         f.settings.DispDate = true;
         f.settings.DispTime = false;
         f.settings.LogFile = true;
-        f.file.SaveSettings();
+        f.save();
         QVERIFY(f.ini().contains("DispDate=1\r\nDispTime=0\r\nLogFile=1\r\n"));
-        f.file.setStampsFromToggles(true);
-        f.window.date = false;
-        f.window.time = true;
-        f.window.log = false;
-        f.file.SaveSettings();
+        f.toggles = ChatToggles { .date = false, .time = true, .log = false };
+        f.save();
         QVERIFY(f.ini().contains("DispDate=0\r\nDispTime=1\r\nLogFile=0\r\n"));
     }
 
@@ -644,17 +652,16 @@ private Q_SLOTS:
         f.settings.Timer01End = QStringLiteral("08:45:10");
         f.settings.Timer02Start = QStringLiteral("21:00:00");
         f.settings.Timer02End = QStringLiteral("23:59:59");
-        f.timeWindow.setChkT00(2);
-        f.timeWindow.setChkT01(1);
+        f.timeWindow.contents().chkT00 = 2;
+        f.timeWindow.contents().chkT01 = 1;
         f.window.placement = { -120, 40, 6600, 9100 };
-        f.window.date = true;
-        f.file.setStampsFromToggles(true);
-        f.file.SaveSettings();
+        f.toggles = ChatToggles { .date = true, .time = false, .log = false };
+        f.save();
         const QByteArray saved = f.ini();
 
         Fixture g;
         Ini::write(g.iniPath(), QByteArray(saved).replace(f.kvtDir.toUtf8(), g.kvtDir.toUtf8()));
-        const LoadedSettings loaded = g.file.LoadSettings();
+        const LoadedSettings loaded = g.load();
         QVERIFY(loaded.success);
         applyLoadedSettings(g.settings, loaded);
         QCOMPARE(int(g.settings.TimerH), 1);
@@ -673,11 +680,11 @@ private Q_SLOTS:
         QCOMPARE(g.settings.Timer01End, f.settings.Timer01End);
         QCOMPARE(g.settings.Timer02Start, f.settings.Timer02Start);
         QCOMPARE(g.settings.Timer02End, f.settings.Timer02End);
-        QCOMPARE(g.timeWindow.chkT00(), 2);
-        QCOMPARE(g.timeWindow.chkT01(), 1);
+        QCOMPARE(g.timeWindow.contents().chkT00, 2);
+        QCOMPARE(g.timeWindow.contents().chkT01, 1);
         QCOMPARE(g.window.placement, f.window.placement);
         const QByteArray read = g.ini();
-        g.file.SaveSettings();
+        g.save();
         QCOMPARE(g.ini(), read);
     }
 
@@ -687,15 +694,15 @@ private Q_SLOTS:
     {
         Fixture f;
         f.writeIni(Ini::goodLines(f.kvtDir));
-        QVERIFY(f.file.LoadSettings().success);
-        f.file.SaveSettings();
+        QVERIFY(f.load().success);
+        f.save();
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,1\r\n"));
-        f.timeWindow.window()->close();
-        f.file.SaveSettings();
+        f.timeWindow.close();
+        f.save();
         QVERIFY(f.ini().contains("Timer01=08:00:00,17:00:00,0\r\n"));
-        f.timeWindow.window()->close();
+        f.timeWindow.close();
         f.schedule.ScheduleOn02 = 1;
-        f.file.SaveSettings();
+        f.save();
         QVERIFY(f.ini().contains("Timer02=12:00:00,13:00:00,1\r\n"));
     }
 
@@ -742,10 +749,10 @@ private Q_SLOTS:
         // Root would write into the read-only folder through its capabilities; without them the
         // save meets the permission bits, as any user's does.
         const WithoutFileOverride asAUser;
-        f.file.LoadSettings();
-        f.file.SaveSettings();
-        f.file.WriteSettingsFile({ "00", "03", "00", "9", "5", "1", "1", "0", "0", "1", "0" });
-        f.file.SaveSettings();
+        f.load();
+        f.save();
+        f.write({ "00", "03", "00", "9", "5", "1", "1", "0", "0", "1", "0" });
+        f.save();
         QCoreApplication::processEvents();
         // The fault is real: nothing was saved.
         if (told)
@@ -767,8 +774,8 @@ private Q_SLOTS:
         Fixture f;
         const QString missing = f.kvtDir + QStringLiteral("missing/");
         f.writeIni(Ini::goodLines(missing));
-        QVERIFY(f.file.LoadSettings().success);
-        f.file.SaveSettings();
+        QVERIFY(f.load().success);
+        f.save();
         QVERIFY(!QFileInfo::exists(missing));
         QCOMPARE(f.ini(), Ini::bytes(Ini::goodLines(missing))); // the program folder's file as it was
     }
@@ -779,8 +786,8 @@ private Q_SLOTS:
         Ini::write(f.kvtDir + QStringLiteral("plain"), "not a folder");
         const QString under = f.kvtDir + QStringLiteral("plain/");
         f.writeIni(Ini::goodLines(under));
-        QVERIFY(f.file.LoadSettings().success);
-        f.file.SaveSettings();
+        QVERIFY(f.load().success);
+        f.save();
         QCOMPARE(f.files.replaced, QStringList { under + QStringLiteral("kvt.ini") });
         QCOMPARE(Ini::read(f.kvtDir + QStringLiteral("plain")), QByteArray("not a folder"));
     }
@@ -792,9 +799,9 @@ private Q_SLOTS:
         lines[2] = QStringLiteral("Stanby=77");
         f.writeIni(lines);
         QVERIFY(QFile::setPermissions(f.iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::WrongData);
+        QCOMPARE(outcomeOf(f, f.load()), Outcome::WrongData);
         QCOMPARE(f.ini(), Ini::bytes(lines));
-        f.file.SaveSettings();
+        f.save();
         QCOMPARE(f.ini(), Ini::bytes(lines));
         QVERIFY(!QFile::exists(f.iniPath() + QStringLiteral(".bak")));
     }
@@ -832,8 +839,8 @@ private Q_SLOTS:
         };
         const bool targetBefore = ::stat(ini.constData(), &before) == 0;
 
-        QCOMPARE(outcomeOf(f, f.file.LoadSettings()), Outcome::Recovery);
-        f.file.SaveSettings();
+        QCOMPARE(outcomeOf(f, f.load()), Outcome::Recovery);
+        f.save();
 
         struct stat after {
         };
@@ -861,9 +868,9 @@ private Q_SLOTS:
         const QString target = f.kvtDir + QStringLiteral("real/settings.ini");
         Ini::write(target, Ini::bytes(Ini::goodLines(f.kvtDir)));
         QVERIFY(QFile::link(target, f.iniPath()));
-        QVERIFY(f.file.LoadSettings().success);
+        QVERIFY(f.load().success);
         f.settings.Stanby = 9;
-        f.file.SaveSettings();
+        f.save();
         QVERIFY(QFileInfo(f.iniPath()).isSymLink());
         QVERIFY(Ini::read(target).contains("\r\nStanby=9\r\n"));
         QCOMPARE(QDir(f.kvtDir + QStringLiteral("real")).entryList(QDir::Files | QDir::Hidden),
@@ -879,9 +886,9 @@ private Q_SLOTS:
             "kvt.ini.tmp", "kvt.iniXAbCdEf" };
         for (const QString &name : own)
             Ini::write(f.kvtDir + name, "the operator's");
-        QVERIFY(f.file.LoadSettings().success);
-        f.file.SaveSettings();
-        f.file.WriteDefaultSettings();
+        QVERIFY(f.load().success);
+        f.save();
+        f.file.writeDefaultSettings();
         QStringList expected = own + QStringList { "kvt.ini", "kvt.ini.bak" };
         expected.sort();
         QCOMPARE(QDir(f.kvtDir).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
@@ -896,14 +903,14 @@ private Q_SLOTS:
         f.writeIni(Ini::goodLines(f.kvtDir));
         const QFile::Permissions own = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
         QVERIFY(QFile::setPermissions(f.iniPath(), own));
-        f.file.SaveSettings();
+        f.save();
         // Owner, group and others; the "user" bits say what this process may do.
         const QFile::Permissions bits = QFile::Permissions(0x7077);
         QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own);
 
         QVERIFY(QFile::remove(f.iniPath()));
         const mode_t mask = ::umask(022);
-        f.file.SaveSettings();
+        f.save();
         ::umask(mask);
         QCOMPARE(QFileInfo(f.iniPath()).permissions() & bits, own | QFile::ReadOther);
     }
@@ -929,9 +936,9 @@ private Q_SLOTS:
         lines[1] = QStringLiteral("FontSize=99");
         f.writeIni(lines);
         FullDiskLineFiles full(f.kvtDir);
-        SettingsFile file(f.settings, f.folders, full, f.messages, f.window, f.timeWindow);
-        QVERIFY(!file.LoadSettings().success);
-        file.SaveSettings();
+        SettingsFile file(f.settings, f.folders, full, f.messages);
+        QVERIFY(!f.loadWith(file).success);
+        f.saveWith(file);
         QCOMPARE(full.replaced.size(), 2);
         QCOMPARE(f.ini(), Ini::bytes(lines));
         // No backup where nothing was replaced, and no temporary file left behind.

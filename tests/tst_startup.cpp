@@ -15,15 +15,7 @@
 #include "shell/program.h"
 #include "shell/programinfo.h"
 #include "shell/startup.h"
-#include "support/fakeclock.h"
-#include "support/fakeecholink.h"
-#include "support/fakefolders.h"
-#include "support/fakeinstancelock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
-#include "support/scriptedmessagebox.h"
-#include "support/settingsfixture.h"
+#include "support/windowfixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -37,30 +29,13 @@ namespace
 enum class EchoFolder { Present, Missing, Untestable };
 enum class LogsFolder { Ready, CannotCreate, Untestable };
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString kvtDir = dir.path() + QLatin1Char('/');
-    FakeClock clock;
-    RecordingTone tone;
-    FakeFolders folders;
-    RecordingLineFiles files { kvtDir };
-    ScriptedMessageBox messages;
-    ScriptedFileDialog fileDialog;
-    FakeInstanceLock lock;
-    FakeEchoLinkFactory factory;
-    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
-    Settings &settings = program.settings();
-    MainWindow &window = program.window();
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
     TimeWindowHolder &timeWindow = program.timeWindow();
-    SettingsFile &settingsFile = program.settingsFile();
     Startup &startup = program.startup();
-    Notices &notices = program.notices();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
-        folders.program = dir.path(); // without its "/", which start-up adds
         folders.existing.insert(Startup::EchoLinkDir);
         Ini::write(iniPath(), Ini::bytes(Ini::goodLines(kvtDir)));
     }
@@ -183,13 +158,13 @@ private Q_SLOTS:
         QCOMPARE(f.factory.last != nullptr, echoCreated);
         QCOMPARE(f.settings.KVTDir, f.kvtDir);
 
-        const MonitorState &state = f.window.engine().state();
+        const MonitorState &state = f.engine.state();
         const bool ran = outcome == Startup::Outcome::Normal || outcome == Startup::Outcome::Manual;
         const bool ends = outcome == Startup::Outcome::Refused || outcome == Startup::Outcome::Stopped;
         QCOMPARE(f.ended.count(), ends ? 1 : 0);
-        QCOMPARE(f.ui.Timer1->isActive(), ran);
-        QCOMPARE(f.window.mfrmT() != nullptr, ran);
-        QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::CaptionBase() : QStringLiteral("Kovanti"));
+        QCOMPARE(f.program.tickTimer().isActive(), ran);
+        QCOMPARE(f.program.optionsInstance() != nullptr, ran);
+        QCOMPARE(f.window.windowTitle(), ran ? ProgramInfo::captionBase() : QStringLiteral("Kovanti"));
         QCOMPARE(state.TotalSeconds, ran ? 150 : 0);
         QCOMPARE(f.folders.created.count(f.logs()) == 1, outcome == Startup::Outcome::Normal);
         QCOMPARE(state.ManualMode, outcome == Startup::Outcome::Manual);
@@ -246,7 +221,7 @@ private Q_SLOTS:
         Q_EMIT f.factory.last->lost();
         QCoreApplication::processEvents();
         QCOMPARE(f.shown(), QStringList { QStringLiteral("Kovanti: EchoLink Connection Lost!!") });
-        QVERIFY(f.ui.Timer1->isActive());
+        QVERIFY(f.program.tickTimer().isActive());
         QCOMPARE(f.ended.count(), 0);
     }
 
@@ -254,8 +229,8 @@ private Q_SLOTS:
     {
         Fixture f;
         QCOMPARE(f.startup.run(), Startup::Outcome::Normal);
-        QCOMPARE(ProgramInfo::CaptionBase(), QStringLiteral("KVT Ver.0.1.8 "));
-        const MonitorState &state = f.window.engine().state();
+        QCOMPARE(ProgramInfo::captionBase(), QStringLiteral("KVT Ver.0.1.8 "));
+        const MonitorState &state = f.engine.state();
         QCOMPARE(int(state.RemainH), 0);
         QCOMPARE(int(state.RemainM), 2);
         QCOMPARE(int(state.RemainS), 30);
@@ -265,9 +240,13 @@ private Q_SLOTS:
         QVERIFY(!f.ui.chkTime->isChecked());
         QVERIFY(f.ui.chkLog->isChecked());
         QCOMPARE(f.ui.lChat->font().pointSize(), 12);
-        QCOMPARE(f.ui.Timer1->interval(), 500);
-        QCOMPARE(f.window.mfrmT()->lngParam(), 1);
+        QCOMPARE(f.program.tickTimer().interval(), 500);
+        QVERIFY(f.program.optionsInstance());
         QCOMPARE(f.window.outerTwips(), QRect(210, 150, 6000, 8010));
+        // The file's toggles of the daily windows are kept as values: no dialog is made for them.
+        QVERIFY(f.program.timeWindowState().exists());
+        QCOMPARE(f.program.timeWindowState().contents().chkT00, int(ToggleOn));
+        QVERIFY(!f.window.findChild<TimeSetDialog *>());
     }
 
     // The program's own wiring: Timer(&T) opens the time-window dialog, and its Set saves kvt.ini.
@@ -328,7 +307,7 @@ private Q_SLOTS:
         QCOMPARE(int(f.settings.TimerM), 3);
         QCOMPARE(f.settings.Alarm, false);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("00:00:00"));
-        QCOMPARE(f.window.engine().state().TotalSeconds, 180);
+        QCOMPARE(f.engine.state().TotalSeconds, 180);
         QVERIFY(f.ui.chkTime->isChecked());
     }
 
@@ -343,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(f.ended.count(), 1);
         QVERIFY(!f.window.isVisible());
         QVERIFY(!f.startup.echo());
-        QVERIFY(!f.window.mfrmT());
+        QVERIFY(!f.program.optionsInstance());
         // The toggles were set by start-up, so they are what is saved.
         QCOMPARE(f.savedStamps(), QByteArray("DispDate=1\rDispTime=1\rLogFile=1\r"));
     }
@@ -361,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(!f.startup.echo());
         // Released: its events no longer arrive, and it goes once control is back in the loop.
         Q_EMIT link->TX(true);
-        QVERIFY(!f.window.engine().state().TxOn);
+        QVERIFY(!f.engine.state().TxOn);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!link);
     }
@@ -383,9 +362,9 @@ private Q_SLOTS:
         f.factory.fails = true;
         QCOMPARE(f.startup.run(), Startup::Outcome::Abandoned);
         f.window.show();
-        QVERIFY(!f.ui.Timer1->isActive());
+        QVERIFY(!f.program.tickTimer().isActive());
         f.ui.mnuOpt->trigger(); // nothing: mfrmT is empty
-        QVERIFY(!f.window.mfrmT());
+        QVERIFY(!f.program.optionsInstance());
         f.ui.mnuExit->trigger();
         QCOMPARE(f.ended.count(), 1);
         QCOMPARE(f.savedStamps(), FileStamps);
@@ -395,10 +374,10 @@ private Q_SLOTS:
     {
         Fixture f;
         f.folders.program = QStringLiteral("/");
-        f.startup.SetProgramFolder();
+        f.startup.setProgramFolder();
         QCOMPARE(f.settings.KVTDir, QStringLiteral("/"));
         f.folders.program = QStringLiteral("/usr/bin/");
-        f.startup.SetProgramFolder();
+        f.startup.setProgramFolder();
         QCOMPARE(f.settings.KVTDir, QStringLiteral("/usr/bin/"));
     }
 

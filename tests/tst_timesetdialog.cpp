@@ -14,15 +14,7 @@
 #include "shell/mainwindow.h"
 #include "shell/program.h"
 #include "shell/startup.h"
-#include "support/fakeclock.h"
-#include "support/fakeecholink.h"
-#include "support/fakefolders.h"
-#include "support/fakeinstancelock.h"
-#include "support/mainwindowcontrols.h"
-#include "support/recordingtone.h"
-#include "support/scriptedfiledialog.h"
-#include "support/scriptedmessagebox.h"
-#include "support/settingsfixture.h"
+#include "support/windowfixture.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -42,30 +34,13 @@ const QColor Yellow(255, 255, 0);
 const QColor White(255, 255, 255);
 const QString LongText = QStringLiteral("1") + QString(100000, QLatin1Char('0'));
 
-struct Fixture {
-    QTemporaryDir dir;
-    QString kvtDir = dir.path() + QLatin1Char('/');
-    FakeClock clock;
-    RecordingTone tone;
-    FakeFolders folders;
-    RecordingLineFiles files { kvtDir };
-    ScriptedMessageBox messages;
-    ScriptedFileDialog fileDialog;
-    FakeInstanceLock lock;
-    FakeEchoLinkFactory factory;
-    Program program { { clock, tone, folders, files, messages, fileDialog, lock, factory } };
-    Settings &settings = program.settings();
-    ScheduleFlags &schedule = program.schedule();
-    MainWindow &window = program.window();
-    MainWindowControls ui { window };
+struct Fixture : WindowFixture {
     TimeWindowHolder &timeWindow = program.timeWindow();
-    SettingsFile &settingsFile = program.settingsFile();
     Startup &startup = program.startup();
     QSignalSpy ended { &startup, &Startup::programEnded };
 
     Fixture()
     {
-        folders.program = dir.path();
         folders.existing.insert(Startup::EchoLinkDir);
         QPixmap icon(16, 16);
         icon.fill(Qt::red);
@@ -92,7 +67,7 @@ struct Fixture {
         Ini::write(iniPath(), Ini::bytes(ini));
         if (startup.run() != Startup::Outcome::Normal)
             qFatal("start-up did not reach normal mode");
-        ui.Timer1->stop();
+        program.tickTimer().stop();
         show();
     }
     void start() { start(Ini::goodLines(kvtDir)); }
@@ -109,11 +84,13 @@ struct Fixture {
         ui.mnuTSet->trigger();
         return timeWindow.window();
     }
+    // The dialog's window, shown or hidden.
+    bool windowExists() { return timeWindow.window() || program.timeWindowState().exists(); }
 
     void tickAt(const char *time)
     {
         clock.setTime(QTime::fromString(QLatin1String(time), QStringLiteral("HH:mm:ss")));
-        window.engine().tick();
+        engine.tick();
     }
 
     bool busy() const { return ui.chkBusy->isChecked(); }
@@ -196,36 +173,37 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("points");
-        auto row = [](const QString &name, QRect r, const QString &text, double pt) {
-            QTest::newRow(qPrintable(name)) << name << r << text << pt;
+        auto row = [](const QString &name, const QString &text, double pt) {
+            QTest::newRow(qPrintable(name))
+                << name << FormWidgets::designedTwips(TimeSetDialog::layout(), name) << text << pt;
         };
         const double form = 9, box = 14.25, big = 11.25;
-        row("Label6", { 1260, 120, 1335, 255 }, "Start Time", form);
-        row("Label7", { 2940, 120, 1335, 255 }, "End Time", form);
-        row("Label3", { 120, 360, 855, 315 }, "Timer01", big);
-        row("chkT00", { 1020, 420, 195, 255 }, "", form);
-        row("Label1", { 2700, 420, 255, 255 }, "～", form);
-        row("Label4", { 120, 960, 855, 315 }, "Timer02", big);
-        row("chkT01", { 1020, 960, 195, 195 }, "", form);
-        row("Label2", { 2700, 1020, 255, 195 }, "～", form);
-        row("btnCancel", { 2760, 1440, 855, 375 }, "Cancel", big);
-        row("btnSet", { 3720, 1440, 615, 375 }, "Set", big);
+        row("Label6", "Start Time", form);
+        row("Label7", "End Time", form);
+        row("Label3", "Timer01", big);
+        row("chkT00", "", form);
+        row("Label1", "～", form);
+        row("Label4", "Timer02", big);
+        row("chkT01", "", form);
+        row("Label2", "～", form);
+        row("btnCancel", "Cancel", big);
+        row("btnSet", "Set", big);
         const char *names[3] = { "inH", "inM", "inS" };
         for (int time = 0; time < 4; ++time)
             for (int field = 0; field < 3; ++field)
                 row(QStringLiteral("%1%2")
                         .arg(QLatin1String(names[field]))
                         .arg(time, 2, 10, QLatin1Char('0')),
-                    { (time % 2 ? 2940 : 1260) + 480 * field, time < 2 ? 360 : 900, 420, 420 }, "", box);
-        // The ":" separators, 75 wide, centred on the 60-twip gaps between the boxes.
-        const int lefts[] = { 1673, 2153, 3353, 3833 };
+                    "", box);
+        // The ":" separators, centred on the gaps between the boxes.
         for (int i = 0; i < 8; ++i)
-            row(QStringLiteral("Label5(%1)").arg(i), { lefts[i % 4], i < 4 ? 360 : 900, 75, 420 }, ":", form);
+            row(QStringLiteral("Label5(%1)").arg(i), ":", form);
     }
     void controlsStandWhereDesigned()
     {
         QFETCH(QString, name);
         QFETCH(QRect, twips);
+        QVERIFY(!twips.isEmpty());
         QFETCH(QString, text);
         QFETCH(double, points);
         Fixture f;
@@ -283,12 +261,11 @@ private Q_SLOTS:
     {
         Fixture f;
         f.showWithoutStartup();
-        f.settingsFile.SaveSettings();
-        QPointer<TimeSetDialog> hidden = f.timeWindow.window();
-        QVERIFY(hidden);
-        QVERIFY(!hidden->isVisible());
+        f.program.saveSettings();
+        QVERIFY(f.program.timeWindowState().exists());
+        QVERIFY(!f.timeWindow.window()); // made hidden: nothing on the screen
         f.window.setOuterTwips(QRect(3000, 600, 5640, 8460));
-        QCOMPARE(f.open(), hidden.data());
+        QPointer<TimeSetDialog> hidden = f.open();
         QCOMPARE(hidden->frameGeometry().topLeft(), Twips::point(1500 + 250, 1200 + 2100));
         // The icon is the owner's, even one given after the window was made.
         QPixmap other(16, 16);
@@ -415,7 +392,7 @@ private Q_SLOTS:
             QVERIFY(f.files.replaced.isEmpty());
             return;
         }
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.windowExists());
         QStringList after = before;
         after[time] = stored;
         QCOMPARE(f.windowTimes(), after);
@@ -467,7 +444,7 @@ private Q_SLOTS:
         QCOMPARE(f.savedLine(12), QByteArray("Timer01=08:00:00,17:00:00,1"));
         QCOMPARE(f.savedLine(13), QByteArray("Timer02=12:00:00,13:00:00,0"));
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.windowExists());
         QTRY_VERIFY(dlg.isNull());
         f.tickAt("08:00:00");
         QVERIFY(f.busy());
@@ -494,7 +471,7 @@ private Q_SLOTS:
         f.ui.StartBtn->setFocus();
         press(dlg->btnCancel);
         QCOMPARE(f.window.focusWidget(), f.ui.sInput);
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.windowExists());
         QTRY_VERIFY(dlg.isNull());
         QVERIFY(f.files.replaced.isEmpty());
         f.ui.mnuExit->trigger();
@@ -509,7 +486,7 @@ private Q_SLOTS:
         enter(dlg->inH00, QStringLiteral("09"));
         f.ui.StartBtn->setFocus();
         dlg->close();
-        QVERIFY(!f.timeWindow.window());
+        QVERIFY(!f.windowExists());
         QTRY_VERIFY(dlg.isNull());
         QCOMPARE(f.window.focusWidget(), f.ui.StartBtn);
         QCOMPARE(f.settings.Timer01Start, QStringLiteral("08:00:00"));

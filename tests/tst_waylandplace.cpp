@@ -6,8 +6,7 @@
 #include "platform/tone.h"
 #include "settings/settings.h"
 #include "shell/mainwindow.h"
-#include "support/fakeclock.h"
-#include "support/recordingtone.h"
+#include "support/windowfixture.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -26,12 +25,9 @@ private Q_SLOTS:
 
     void placeReadIsThePlaceStored()
     {
-        Settings settings;
-        settings.applyDefaults();
-        ScheduleFlags schedule;
-        FakeClock clock;
-        RecordingTone tone;
-        MainWindow window(settings, schedule, clock, tone);
+        WindowFixture f;
+        f.settings.applyDefaults();
+        MainWindow &window = f.window;
         window.setPlacementTwips({ 1500, 1500, 6000, 8010 });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

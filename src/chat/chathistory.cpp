@@ -40,7 +40,7 @@ void ChatHistory::receive(const QString &sText)
     takeLater();
 }
 
-void ChatHistory::AppendChatLine(const QString &text)
+void ChatHistory::appendChatLine(const QString &text)
 {
     // Both stamps and the log line's from one reading of the clock, so that an entry made as
     // midnight passes cannot carry the old day's date with the new day's time.
@@ -48,13 +48,13 @@ void ChatHistory::AppendChatLine(const QString &text)
     takeWaiting();
 }
 
-void ChatHistory::SendInputLine(const QString &input)
+void ChatHistory::sendInputLine(const QString &input)
 {
     // Never a round trip: the call sign is the one the caption shows. A line EchoLink did not
     // take is neither shown nor logged as said, and stays in the input box to be sent again.
     const bool sent = m_echo && m_echo->SendChatText(input);
     if (sent)
-        AppendChatLine(m_echo->lastCallsign() + QLatin1Char('>') + input);
+        appendChatLine(m_echo->lastCallsign() + QLatin1Char('>') + input);
     wait({ QString(), QDateTime(), true });
     takeUnlessBehind();
     showNow();
@@ -63,7 +63,7 @@ void ChatHistory::SendInputLine(const QString &input)
     Q_EMIT focusInput();
 }
 
-void ChatHistory::Clear()
+void ChatHistory::clear()
 {
     m_logOnly = m_waiting.size();
     m_toShowUnits = 0;

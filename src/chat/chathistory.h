@@ -51,14 +51,14 @@ public:
     // than LongestLine: then the head goes by the trim's rule, down to the last SafetyTail units
     // and KeptLineBreaks line breaks. Behind lines still
     // waiting, the entry waits its turn, as does one too long to log in one turn.
-    void AppendChatLine(const QString &text);
+    void appendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
     // before the first has arrived), trim, empty the input and focus it. A line that could
     // not be sent is neither shown nor logged and stays in the input; the trim and the focus
     // run all the same.
-    void SendInputLine(const QString &input);
+    void sendInputLine(const QString &input);
     // Empties the history; lines received before it are still logged, but never shown.
-    void Clear();
+    void clear();
     // Takes every line still waiting at once, logged and added in order as their turns would
     // have taken them: as the program ends, so that no line received is lost. The widget
     // follows at the end of the turn, if one comes.

@@ -26,18 +26,6 @@ QString DailyLog::pathFor(const QDate &date) const
     return m_settings.KVTDir + Paths::LogsFolder + Clock::logDateText(date) + QStringLiteral(".txt");
 }
 
-void DailyLog::AppendLogLine(const QString &text) const
-{
-    // One reading of the clock names the file and stamps the line, so a line written as
-    // midnight passes cannot carry the new day's time in the old day's file.
-    AppendLogLine(text, m_clock.now());
-}
-
-void DailyLog::AppendLogLine(const QString &text, const QDateTime &at) const
-{
-    appendLogLines({ { text, at } });
-}
-
 void DailyLog::appendLogLines(const QList<Line> &lines) const
 {
     QStringList sameDay;

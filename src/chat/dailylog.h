@@ -29,19 +29,15 @@ public:
     // Today's file, named by the date at the moment of the call.
     QString todayPath() const;
 
-    // Opens, appends and closes for every call. A line that cannot be written (folder gone,
-    // file read-only, disk full) is lost and told; the next call tries afresh. Never creates
-    // a folder.
-    void AppendLogLine(const QString &text) const;
-    // The same for a line that came at the moment given, which names the file and the stamp.
-    void AppendLogLine(const QString &text, const QDateTime &at) const;
-
+    // A line and the moment it came, which names its file and its stamp.
     struct Line {
         QString text;
         QDateTime at;
     };
     // The lines in their order, each with its own stamp and in its own day's file, one opening
-    // of each file for the lines in a row that go to it.
+    // of each file for the lines in a row that go to it. A line that cannot be written (folder
+    // gone, file read-only, disk full) is lost and told; the next call tries afresh. Never
+    // creates a folder.
     void appendLogLines(const QList<Line> &lines) const;
 
     // A line too long to convert and write in one go, appended over several calls, no call

@@ -30,7 +30,7 @@ LogViewerLayout applyLogViewerResizeRule(int width, int height)
     return layout;
 }
 
-QString TrimAtNul(const QString &text)
+QString trimAtNul(const QString &text)
 {
     return text.left(text.indexOf(QChar::Null));
 }
@@ -63,10 +63,10 @@ void LogViewer::showFrom(const QPoint &mainTopLeftTwips)
         activateWindow();
         return;
     }
-    Load(mainTopLeftTwips);
+    load(mainTopLeftTwips);
 }
 
-void LogViewer::Load(const QPoint &mainTopLeftTwips)
+void LogViewer::load(const QPoint &mainTopLeftTwips)
 {
     setWindowTitle(DesignCaption);
     move(Twips::point(mainTopLeftTwips.x() + 250, mainTopLeftTwips.y() + 2100));
@@ -90,14 +90,14 @@ std::optional<QString> LogViewer::chooseFile()
     if (!m_dialog)
         return std::nullopt;
     QString path = m_log.todayPath();
-    ChooseLogFile(path);
+    chooseLogFile(path);
     setWindowTitle(path);
     return path;
 }
 
-void LogViewer::ChooseLogFile(QString &path)
+void LogViewer::chooseLogFile(QString &path)
 {
-    const QString chosen = TrimAtNul(m_dialog->open(this, path));
+    const QString chosen = trimAtNul(m_dialog->open(this, path));
     if (!chosen.isEmpty())
         path = chosen;
 }

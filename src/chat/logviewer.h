@@ -25,7 +25,7 @@ struct LogViewerLayout {
 LogViewerLayout applyLogViewerResizeRule(int width, int height);
 
 // The part of text before its first NUL, or all of it.
-QString TrimAtNul(const QString &text);
+QString trimAtNul(const QString &text);
 
 // frmView: a snapshot of one log file, read when the viewer opens. It has no owner, so the
 // main window stays usable, and it does not keep the program running on its own. The file is
@@ -58,10 +58,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void Load(const QPoint &mainTopLeftTwips);
+    void load(const QPoint &mainTopLeftTwips);
     // The chosen path, once the caption shows it; nullopt without a dialog.
     std::optional<QString> chooseFile();
-    void ChooseLogFile(QString &path);
+    void chooseLogFile(QString &path);
     void readSlice();
     void stopReading();
     void showNotFound();

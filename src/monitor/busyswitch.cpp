@@ -8,10 +8,10 @@ void BusySwitch::setBusy(bool busy)
     if (busy == m_busy)
         return;
     m_busy = busy;
-    ApplyBusyState();
+    applyBusyState();
 }
 
-void BusySwitch::ApplyBusyState()
+void BusySwitch::applyBusyState()
 {
     Q_EMIT shown(m_busy);
     if (m_echo) {

@@ -24,7 +24,7 @@ Q_SIGNALS:
     void focusInput();
 
 private:
-    void ApplyBusyState();
+    void applyBusyState();
 
     EchoLink *m_echo = nullptr;
     bool m_busy = false;

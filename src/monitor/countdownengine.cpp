@@ -48,7 +48,7 @@ void CountdownEngine::eventStarted(bool &flag, const QColor &fore, const QString
     showMesg(fore, text);
     m_state.Running = true;
     m_display.led = led;
-    loadConfiguredTime();
+    loadRemainingTime();
     flag = true;
     m_state.StandbyOn = true;
     m_state.StandbyLeft = m_settings.Stanby;
@@ -88,7 +88,7 @@ void CountdownEngine::reset()
     if (!m_state.TxOn && !m_state.RxOn)
         showMesg(MonitorColor::DarkRed, QString());
     m_state.Running = false;
-    loadConfiguredTime();
+    loadRemainingTime();
     paintBar(0);
     Q_EMIT displayChanged();
 }
@@ -146,7 +146,7 @@ void CountdownEngine::standbyStep()
         m_state.RemainM = 0;
         m_state.RemainS = m_state.StandbyLeft;
     } else {
-        loadConfiguredTime();
+        loadRemainingTime();
         m_state.StandbyOn = false;
         m_display.mesgText.clear();
         m_display.led = MonitorColor::Grey;
@@ -193,7 +193,7 @@ void CountdownEngine::showMesg(const QColor &fore, const QString &text)
 
 void CountdownEngine::paintBar(int16_t level)
 {
-    m_state.LastBarLevel = m_bar.PaintBar(level);
+    m_state.LastBarLevel = m_bar.paintBar(level);
 }
 
 void CountdownEngine::loadStartValues()
@@ -205,13 +205,16 @@ void CountdownEngine::loadStartValues()
 
 void CountdownEngine::loadConfiguredTime()
 {
+    loadRemainingTime();
+    m_state.TotalSeconds
+        = int32_t(m_settings.TimerH) * 3600 + int32_t(m_settings.TimerM) * 60 + m_settings.TimerS;
+}
+
+// Events, the reset and the standby's end load the time again; only a new configuration
+// changes the total.
+void CountdownEngine::loadRemainingTime()
+{
     m_state.RemainH = m_settings.TimerH;
     m_state.RemainM = m_settings.TimerM;
     m_state.RemainS = m_settings.TimerS;
-}
-
-void CountdownEngine::recomputeTotalSeconds()
-{
-    m_state.TotalSeconds
-        = int32_t(m_settings.TimerH) * 3600 + int32_t(m_settings.TimerM) * 60 + m_settings.TimerS;
 }

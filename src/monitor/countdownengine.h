@@ -52,8 +52,9 @@ public:
     void enterManualMode() { m_state.ManualMode = true; }
     // Start-up's state: the configured time loaded, neither counting nor in standby.
     void loadStartValues();
+    // The configured time, as the options dialog's Set leaves it: the remaining time and the
+    // total that the bar's levels are counted from; the running state stays as it is.
     void loadConfiguredTime();
-    void recomputeTotalSeconds();
 
     const MonitorState &state() const { return m_state; }
     const MonitorDisplay &display() const { return m_display; }
@@ -76,6 +77,7 @@ private:
     void eventStarted(bool &flag, const QColor &fore, const QString &text, const QColor &led);
     void eventEnded();
     void onCallsign(const QString &callsign);
+    void loadRemainingTime();
 
     const Settings &m_settings;
     const Clock &m_clock;

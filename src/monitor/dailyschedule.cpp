@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 #include "settings/settings.h"
 
-void CheckSchedule(const ScheduleFlags &flags, const Settings &settings, const Clock &clock, BusySwitch &busy)
+void checkSchedule(const ScheduleFlags &flags, const Settings &settings, const Clock &clock, BusySwitch &busy)
 {
     if (flags.ScheduleOn01 == 1 && clock.timeText() == settings.Timer01Start)
         busy.setBusy(true);

@@ -9,5 +9,5 @@ class BusySwitch;
 
 // Throws the Busy switch at an armed window's start and end seconds. Each check reads the
 // clock anew, and at a second shared by two windows the later check wins.
-void CheckSchedule(
+void checkSchedule(
     const ScheduleFlags &flags, const Settings &settings, const Clock &clock, BusySwitch &busy);

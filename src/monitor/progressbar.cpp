@@ -80,7 +80,7 @@ ProgressBar::ProgressBar(const MonitorState &state, const Settings &settings, To
 {
 }
 
-int16_t ProgressBar::PaintBar(int16_t level)
+int16_t ProgressBar::paintBar(int16_t level)
 {
     const AlarmWindow window = alarmWindow(m_state.TotalSeconds);
     m_colors = barColorsFor(level);

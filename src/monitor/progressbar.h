@@ -52,7 +52,7 @@ public:
     ProgressBar(const MonitorState &state, const Settings &settings, Tone &tone);
 
     // Returns the level the alarm was last sounded for, which the caller keeps as LastBarLevel.
-    [[nodiscard]] int16_t PaintBar(int16_t level);
+    [[nodiscard]] int16_t paintBar(int16_t level);
     const BarColors &colors() const { return m_colors; }
 
 private:

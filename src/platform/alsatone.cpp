@@ -2,11 +2,13 @@
 #include "platform/alsatone.h"
 
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -21,14 +23,69 @@ constexpr auto MaxExtraHold = std::chrono::milliseconds(50);
 // tone says once, in a line of its own, that it cannot sound.
 void quietAlsa(const char *, int, const char *, int, const char *, ...) { }
 
-void reportFirstFailure(const QByteArray &device, int error)
+// The functions of libasound the tone calls. The library is loaded at the first beep, not at
+// start: most runs never beep, and loading it costs the start-up several milliseconds.
+struct Alsa {
+    decltype(&snd_lib_error_set_handler) libErrorSetHandler = nullptr;
+    decltype(&snd_strerror) strError = nullptr;
+    decltype(&snd_pcm_open) pcmOpen = nullptr;
+    decltype(&snd_pcm_set_params) pcmSetParams = nullptr;
+    decltype(&snd_pcm_writei) pcmWritei = nullptr;
+    decltype(&snd_pcm_wait) pcmWait = nullptr;
+    decltype(&snd_pcm_recover) pcmRecover = nullptr;
+    decltype(&snd_pcm_state) pcmState = nullptr;
+    decltype(&snd_pcm_start) pcmStart = nullptr;
+    decltype(&snd_pcm_delay) pcmDelay = nullptr;
+    decltype(&snd_pcm_drop) pcmDrop = nullptr;
+    decltype(&snd_pcm_close) pcmClose = nullptr;
+};
+
+template <typename Function> bool resolve(void *library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+std::optional<Alsa> loadAlsa()
+{
+    void *library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return std::nullopt;
+    Alsa alsa;
+    const bool resolved = resolve(library, "snd_lib_error_set_handler", alsa.libErrorSetHandler)
+        && resolve(library, "snd_strerror", alsa.strError) && resolve(library, "snd_pcm_open", alsa.pcmOpen)
+        && resolve(library, "snd_pcm_set_params", alsa.pcmSetParams)
+        && resolve(library, "snd_pcm_writei", alsa.pcmWritei)
+        && resolve(library, "snd_pcm_wait", alsa.pcmWait)
+        && resolve(library, "snd_pcm_recover", alsa.pcmRecover)
+        && resolve(library, "snd_pcm_state", alsa.pcmState)
+        && resolve(library, "snd_pcm_start", alsa.pcmStart)
+        && resolve(library, "snd_pcm_delay", alsa.pcmDelay)
+        && resolve(library, "snd_pcm_drop", alsa.pcmDrop)
+        && resolve(library, "snd_pcm_close", alsa.pcmClose);
+    if (!resolved) {
+        dlclose(library);
+        return std::nullopt;
+    }
+    alsa.libErrorSetHandler(quietAlsa);
+    return alsa;
+}
+
+// Loaded once, at the first call; null when the library cannot be loaded. It stays loaded.
+const Alsa *alsaLibrary()
+{
+    static const std::optional<Alsa> alsa = loadAlsa();
+    return alsa ? &*alsa : nullptr;
+}
+
+void reportFirstFailure(const QByteArray &device, const char *cause)
 {
     static bool reported = false;
     if (reported)
         return;
     reported = true;
     std::fprintf(stderr, "kovanti: no beeps: the sound device \"%s\" cannot be used (%s)\n",
-        device.constData(), snd_strerror(error));
+        device.constData(), cause);
 }
 
 std::vector<short> sine(int frequencyHz, int durationMs)
@@ -41,15 +98,15 @@ std::vector<short> sine(int frequencyHz, int durationMs)
 }
 
 // Writes the samples without blocking, so that a stalled device cannot hold us past the deadline.
-int play(snd_pcm_t *pcm, const std::vector<short> &samples, Clock::time_point deadline)
+int play(const Alsa &alsa, snd_pcm_t *pcm, const std::vector<short> &samples, Clock::time_point deadline)
 {
     size_t done = 0;
     while (done < samples.size() && Clock::now() < deadline) {
-        const snd_pcm_sframes_t n = snd_pcm_writei(pcm, samples.data() + done, samples.size() - done);
+        const snd_pcm_sframes_t n = alsa.pcmWritei(pcm, samples.data() + done, samples.size() - done);
         if (n == -EAGAIN) {
-            snd_pcm_wait(pcm, 10);
+            alsa.pcmWait(pcm, 10);
         } else if (n < 0) {
-            if (const int error = snd_pcm_recover(pcm, int(n), 1); error < 0)
+            if (const int error = alsa.pcmRecover(pcm, int(n), 1); error < 0)
                 return error;
         } else {
             done += size_t(n);
@@ -61,13 +118,13 @@ int play(snd_pcm_t *pcm, const std::vector<short> &samples, Clock::time_point de
 // Lets the device play what it holds: starts a stream that has not started yet and waits until
 // the last frame has sounded or the deadline has come. An underrun after the last frame ends
 // the stream, which counts as played. (snd_pcm_drain is not used: some plugins block in it.)
-void waitUntilPlayed(snd_pcm_t *pcm, Clock::time_point deadline)
+void waitUntilPlayed(const Alsa &alsa, snd_pcm_t *pcm, Clock::time_point deadline)
 {
-    if (snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED)
-        snd_pcm_start(pcm);
+    if (alsa.pcmState(pcm) == SND_PCM_STATE_PREPARED)
+        alsa.pcmStart(pcm);
     while (Clock::now() < deadline) {
         snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_state(pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm, &delay) < 0 || delay <= 0)
+        if (alsa.pcmState(pcm) != SND_PCM_STATE_RUNNING || alsa.pcmDelay(pcm, &delay) < 0 || delay <= 0)
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -77,7 +134,6 @@ void waitUntilPlayed(snd_pcm_t *pcm, Clock::time_point deadline)
 AlsaTone::AlsaTone(QByteArray device)
     : m_device(std::move(device))
 {
-    snd_lib_error_set_handler(quietAlsa);
 }
 
 bool AlsaTone::beep(int frequencyHz, int durationMs)
@@ -86,25 +142,31 @@ bool AlsaTone::beep(int frequencyHz, int durationMs)
     const auto duration = std::chrono::milliseconds(durationMs);
     const auto deadline = start + duration + MaxExtraHold;
 
-    snd_pcm_t *pcm = nullptr;
-    if (const int error = snd_pcm_open(&pcm, m_device.constData(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-        error < 0) {
-        reportFirstFailure(m_device, error);
+    const Alsa *alsa = alsaLibrary();
+    if (!alsa) {
+        reportFirstFailure(m_device, "libasound.so.2 cannot be loaded");
         return false;
     }
-    int error = snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
+    snd_pcm_t *pcm = nullptr;
+    if (const int error
+        = alsa->pcmOpen(&pcm, m_device.constData(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        error < 0) {
+        reportFirstFailure(m_device, alsa->strError(error));
+        return false;
+    }
+    int error = alsa->pcmSetParams(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, SampleRate, 1,
         unsigned(durationMs) * 1000);
     if (error == 0)
-        error = play(pcm, sine(frequencyHz, durationMs), deadline);
+        error = play(*alsa, pcm, sine(frequencyHz, durationMs), deadline);
     if (error == 0) {
-        waitUntilPlayed(pcm, deadline);
+        waitUntilPlayed(*alsa, pcm, deadline);
         // A device that takes the tone faster than it can sound still holds for the tone's length.
         std::this_thread::sleep_until(start + duration);
     } else {
-        reportFirstFailure(m_device, error);
+        reportFirstFailure(m_device, alsa->strError(error));
     }
     // Whatever a slow sink has not played by the deadline is dropped.
-    snd_pcm_drop(pcm);
-    snd_pcm_close(pcm);
+    alsa->pcmDrop(pcm);
+    alsa->pcmClose(pcm);
     return error == 0;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/dbusecholink.h"
 
-#include "echolinkproxy.h"
-
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -15,6 +13,9 @@ namespace
 {
 const QString Service = QStringLiteral("EchoLink.EchoLinkApp");
 const QString AppPath = QStringLiteral("/EchoLinkApp");
+// The interfaces of echolink.xml.
+const QString AppInterface = QStringLiteral("EchoLink.EchoLinkApp");
+const QString StationInterface = QStringLiteral("EchoLink.LocalStation");
 const QString BusService = QStringLiteral("org.freedesktop.DBus");
 const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
 
@@ -42,7 +43,6 @@ QDBusMessage callWithin(const QDBusConnection &connection, const QDBusMessage &m
     return connection.call(message, QDBus::Block, remainingMs(wait));
 }
 
-const QString AppInterface = EchoLinkEchoLinkAppInterface::staticInterfaceName();
 // EchoLink's four events, and the bus's word of a change of EchoLink's owner.
 const QString EventsRule = QStringLiteral(
     "type='signal',sender='EchoLink.EchoLinkApp',path='/EchoLinkApp',interface='EchoLink.EchoLinkApp'");
@@ -329,8 +329,8 @@ QDBusMessage DBusEchoLink::appCall(const QString &method) const
 
 QDBusMessage DBusEchoLink::callsignCall(const QString &stationPath) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(Service, stationPath,
-        EchoLinkLocalStationInterface::staticInterfaceName(), QStringLiteral("Callsign"));
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(Service, stationPath, StationInterface, QStringLiteral("Callsign"));
     message.setAutoStartService(false);
     return message;
 }

@@ -6,8 +6,11 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
+#include <span>
 
 // The few steps every window of the program takes to lay out its designed controls.
 namespace FormWidgets
@@ -19,10 +22,27 @@ template <typename W> W *named(W *widget, const QString &name)
     return widget;
 }
 
-// Places a control at its designed place, in twips.
-inline void place(QWidget *widget, int left, int top, int width, int height)
+// A window's layout table: each control's designed place, in twips, by its objectName. The
+// window places its controls from it, and tests read it.
+struct DesignedPlace {
+    const char *name;
+    QRect twips;
+};
+using Layout = std::span<const DesignedPlace>;
+
+// The place the table gives the control of that name; an empty rect for a name it lacks.
+inline QRect designedTwips(Layout layout, const QString &name)
 {
-    widget->setGeometry(Twips::rect(left, top, width, height));
+    const auto place = std::find_if(layout.begin(), layout.end(),
+        [&name](const DesignedPlace &p) { return name == QLatin1String(p.name); });
+    Q_ASSERT_X(place != layout.end(), "designedTwips", qPrintable(name));
+    return place == layout.end() ? QRect() : place->twips;
+}
+
+// Places a named control where its window's table puts it.
+inline void place(QWidget *widget, Layout layout)
+{
+    widget->setGeometry(Twips::rect(designedTwips(layout, widget->objectName())));
 }
 
 // What a screen reader calls a control that changes, renamed only when it changes: each new

@@ -39,8 +39,6 @@ public:
             Qt::QueuedConnection);
     }
 
-    bool told(const QString &cause) const { return m_told.contains(cause); }
-
 private:
     MessageBox &m_messages;
     QWidget *m_window = nullptr;

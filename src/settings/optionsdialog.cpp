@@ -2,12 +2,11 @@
 #include "settings/optionsdialog.h"
 
 #include "platform/formwidgets.h"
-#include "settings/numberreading.h"
 
 #include "platform/fonts.h"
 #include "platform/twips.h"
-#include "settings/optionsvalues.h"
 #include "settings/settings.h"
+#include "settings/settingstable.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,6 +22,34 @@ using FormWidgets::place;
 constexpr double BoxPoints = 14.25;
 constexpr double LabelPoints = 11.25;
 
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "inHH", { 120, 120, 420, 420 } },
+    { "Label1(0)", { 540, 120, 135, 375 } },
+    { "inMM", { 660, 120, 420, 420 } },
+    { "Label2", { 1080, 120, 135, 375 } },
+    { "inSS", { 1200, 120, 420, 420 } },
+    { "inFsize", { 120, 540, 420, 420 } },
+    { "Label10", { 600, 660, 1035, 255 } },
+    { "inStby", { 120, 960, 420, 420 } },
+    { "Label5", { 600, 1020, 1515, 255 } },
+    { "chkTX", { 120, 1440, 195, 255 } },
+    { "Label3", { 360, 1440, 1755, 255 } },
+    { "chkRX", { 120, 1740, 195, 255 } },
+    { "Label4", { 360, 1740, 1755, 255 } },
+    { "chkAlm", { 120, 2040, 195, 195 } },
+    { "Label6", { 360, 1980, 1755, 255 } },
+    { "chkDate", { 120, 2280, 195, 255 } },
+    { "Label7", { 360, 2280, 1755, 255 } },
+    { "chkTime", { 120, 2580, 195, 255 } },
+    { "Label8", { 360, 2580, 1275, 255 } },
+    { "chkLog", { 120, 2880, 195, 255 } },
+    { "Label9", { 360, 2880, 1275, 255 } },
+    { "btnCancel", { 480, 3240, 855, 375 } },
+    { "OkBtn", { 1440, 3240, 615, 375 } },
+};
+// clang-format on
+
 QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
     auto *box = named(new QLineEdit(text, parent), name);
@@ -30,23 +57,26 @@ QLineEdit *entryBox(QWidget *parent, const char *name, const QString &text, Qt::
     box->setAlignment(align | Qt::AlignVCenter);
     // No length limit: a long entry is checked and written as typed, never cut.
     box->setMaxLength(std::numeric_limits<int>::max());
+    place(box, Places);
     return box;
 }
 
 // A label; the control it stands beside, if any, takes its text as its name for a screen reader.
-void label(QWidget *parent, const char *name, const QString &text, double points, bool bold, QRect twips,
+void label(QWidget *parent, const char *name, const QString &text, double points, bool bold,
     QWidget *control = nullptr)
 {
     auto *l = named(new QLabel(text, parent), name);
     l->setFont(Fonts::pGothic(points, bold));
-    l->setGeometry(Twips::rect(twips));
+    place(l, Places);
     if (control)
         FormWidgets::labelFor(l, control);
 }
 
 QCheckBox *checkBox(QWidget *parent, const char *name)
 {
-    return named(new QCheckBox(parent), name);
+    auto *box = named(new QCheckBox(parent), name);
+    place(box, Places);
+    return box;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
@@ -55,10 +85,16 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
     b->setFont(Fonts::pGothic(LabelPoints));
     b->setAutoDefault(false);
     b->setDefault(false);
+    place(b, Places);
     return b;
 }
 
 } // namespace
+
+FormWidgets::Layout OptionsDialog::layout()
+{
+    return Places;
+}
 
 OptionsDialog::OptionsDialog(const OptionsHost &host)
     : QWidget(host.owner,
@@ -82,110 +118,91 @@ OptionsDialog::OptionsDialog(const OptionsHost &host)
 void OptionsDialog::buildControls()
 {
     inHH = entryBox(this, "inHH", QStringLiteral("00"), Qt::AlignHCenter);
-    place(inHH, 120, 120, 420, 420);
     inHH->setAccessibleName(QStringLiteral("Timeout hours")); // the time has no label of its own
-    label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true, QRect(540, 120, 135, 375));
+    label(this, "Label1(0)", QStringLiteral(":"), BoxPoints, true);
     inMM = entryBox(this, "inMM", QStringLiteral("03"), Qt::AlignHCenter);
-    place(inMM, 660, 120, 420, 420);
     inMM->setAccessibleName(QStringLiteral("Timeout minutes"));
-    label(this, "Label2", QStringLiteral(":"), BoxPoints, true, QRect(1080, 120, 135, 375));
+    label(this, "Label2", QStringLiteral(":"), BoxPoints, true);
     inSS = entryBox(this, "inSS", QStringLiteral("00"), Qt::AlignHCenter);
-    place(inSS, 1200, 120, 420, 420);
     inSS->setAccessibleName(QStringLiteral("Timeout seconds"));
 
     inFsize = entryBox(this, "inFsize", QStringLiteral("9"), Qt::AlignRight);
-    place(inFsize, 120, 540, 420, 420);
-    label(
-        this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, QRect(600, 660, 1035, 255), inFsize);
+    label(this, "Label10", QStringLiteral("FontSize"), LabelPoints, false, inFsize);
     inStby = entryBox(this, "inStby", QStringLiteral("5"), Qt::AlignRight);
-    place(inStby, 120, 960, 420, 420);
-    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, QRect(600, 1020, 1515, 255),
-        inStby);
+    label(this, "Label5", QStringLiteral("Stanby (sec)"), LabelPoints, false, inStby);
 
     chkTX = checkBox(this, "chkTX");
-    place(chkTX, 120, 1440, 195, 255);
-    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, QRect(360, 1440, 1755, 255),
-        chkTX);
+    label(this, "Label3", QStringLiteral("Sync Transmit"), LabelPoints, false, chkTX);
     chkRX = checkBox(this, "chkRX");
-    place(chkRX, 120, 1740, 195, 255);
-    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, QRect(360, 1740, 1755, 255),
-        chkRX);
+    label(this, "Label4", QStringLiteral("Sync Recive"), LabelPoints, false, chkRX);
     chkAlm = checkBox(this, "chkAlm");
-    place(chkAlm, 120, 2040, 195, 195);
-    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, QRect(360, 1980, 1755, 255), chkAlm);
+    label(this, "Label6", QStringLiteral("Alarm"), LabelPoints, false, chkAlm);
     chkDate = checkBox(this, "chkDate");
-    place(chkDate, 120, 2280, 195, 255);
-    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, QRect(360, 2280, 1755, 255),
-        chkDate);
+    label(this, "Label7", QStringLiteral("Disp Date"), LabelPoints, false, chkDate);
     chkTime = checkBox(this, "chkTime");
-    place(chkTime, 120, 2580, 195, 255);
-    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, QRect(360, 2580, 1275, 255),
-        chkTime);
+    label(this, "Label8", QStringLiteral("Disp Time"), LabelPoints, false, chkTime);
     chkLog = checkBox(this, "chkLog");
-    place(chkLog, 120, 2880, 195, 255);
-    label(
-        this, "Label9", QStringLiteral("Log File"), LabelPoints, false, QRect(360, 2880, 1275, 255), chkLog);
+    label(this, "Label9", QStringLiteral("Log File"), LabelPoints, false, chkLog);
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
-    place(btnCancel, 480, 3240, 855, 375);
     OkBtn = button(this, "OkBtn", QStringLiteral("Set"));
-    place(OkBtn, 1440, 3240, 615, 375);
 
     connect(btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::OkBtnClick);
+    connect(OkBtn, &QPushButton::clicked, this, &OptionsDialog::apply);
+
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        m_controls[i] = findChild<QWidget *>(QLatin1String(SettingsTable::Entries[i].control));
+        Q_ASSERT(m_controls[i]);
+    }
 }
 
 void OptionsDialog::fill()
 {
     const QPoint corner = m_host.owner->frameGeometry().topLeft();
     move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
-    const Settings &s = m_host.settings;
-    chkTX->setChecked(s.SyncTx);
-    chkRX->setChecked(s.SyncRx);
-    chkAlm->setChecked(s.Alarm);
     // The main window's toggles as they stand, which may differ from DispDate, DispTime, LogFile.
-    chkDate->setChecked(m_host.chkDate->isChecked());
-    chkTime->setChecked(m_host.chkTime->isChecked());
-    chkLog->setChecked(m_host.chkLog->isChecked());
-    inHH->setText(NumberReading::twoDigits(s.TimerH));
-    inMM->setText(NumberReading::twoDigits(s.TimerM));
-    inSS->setText(NumberReading::twoDigits(s.TimerS));
-    inFsize->setText(QString::number(s.FontSize));
-    inStby->setText(QString::number(s.Stanby));
+    const SettingsTable::Texts shown = SettingsTable::textsOf(m_host.settings, m_host.toggles);
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            box->setText(shown[i]);
+        else
+            static_cast<QCheckBox *>(m_controls[i])->setChecked(shown[i] == QLatin1String("1"));
+    }
 }
 
-OptionBoxes OptionsDialog::boxes() const
+SettingsTable::Texts OptionsDialog::texts() const
 {
-    return { inHH->text(), inMM->text(), inSS->text(), inFsize->text(), inStby->text() };
+    SettingsTable::Texts texts;
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            texts[i] = box->text();
+        else
+            texts[i] = SettingsTable::flagText(static_cast<QCheckBox *>(m_controls[i])->isChecked());
+    }
+    return texts;
 }
 
-OptionToggles OptionsDialog::toggles() const
-{
-    return { chkTX->isChecked(), chkRX->isChecked(), chkAlm->isChecked(), chkDate->isChecked(),
-        chkTime->isChecked(), chkLog->isChecked() };
-}
-
-void OptionsDialog::OkBtnClick()
+void OptionsDialog::apply()
 {
     // A second press that arrives while the window is already going does nothing.
     if (m_closing)
         return;
-    const OptionToggles switches = toggles();
-    applyOptionToggles(m_host.settings, switches);
+    // The switches apply before anything is checked, and stay when a check fails.
+    const SettingsTable::Texts entered = texts();
+    SettingsTable::applySwitches(m_host.settings, entered);
 
-    const OptionBoxes texts = boxes();
-    const OptionChecks checks = checkOptionBoxes(texts);
-    FormWidgets::markEntry(inHH, checks.inHH);
-    FormWidgets::markEntry(inMM, checks.inMM);
-    FormWidgets::markEntry(inSS, checks.inSS);
-    FormWidgets::markEntry(inFsize, checks.inFsize);
-    FormWidgets::markEntry(inStby, checks.inStby);
-    if (!checks.allPass())
+    const SettingsTable::Checks checks = SettingsTable::check(entered);
+    for (size_t i = 0; i < SettingsTable::Count; ++i) {
+        if (auto *box = qobject_cast<QLineEdit *>(m_controls[i]))
+            FormWidgets::markEntry(box, checks[i]);
+    }
+    if (!SettingsTable::allPass(checks))
         return;
 
-    applyOptionBoxes(m_host.settings, texts);
+    SettingsTable::applyNumbers(m_host.settings, entered);
     m_host.reloadCountdown();
-    m_host.writeSettingsFile(optionFileValues(texts, switches));
+    // The boxes as typed, the switches as "1" or "0".
+    m_host.writeSettingsFile(entered);
     Q_EMIT applied();
     m_host.focusInput();
     close();

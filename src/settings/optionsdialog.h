@@ -1,29 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
+#include "settings/settingsfile.h"
+
 #include <QWidget>
+#include <array>
 #include <functional>
 
-class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-struct OptionBoxes;
-struct OptionToggles;
+struct ChatToggles;
 struct Settings;
-struct SettingsFileValues;
 
-// What the options dialog reads and acts on outside itself; the main window provides all of it.
+// What the options dialog reads and acts on outside itself.
 struct OptionsHost {
     Settings &settings;
+    // The main window's Date, Time and Log toggles, which the dialog shows when it opens.
+    const ChatToggles &toggles;
     // The main window: owner, placement and icon of the dialog.
     QWidget *owner = nullptr;
-    // The main window's stamp toggles, which the dialog copies when it opens.
-    QAbstractButton *chkDate = nullptr;
-    QAbstractButton *chkTime = nullptr;
-    QAbstractButton *chkLog = nullptr;
-    // Loads the configured time into the countdown and recomputes its total; the running
-    // state stays as it is.
+    // Loads the configured time into the countdown; the running state stays as it is.
     std::function<void()> reloadCountdown;
     std::function<void(const SettingsFileValues &)> writeSettingsFile;
     std::function<void()> focusInput;
@@ -36,6 +34,9 @@ class OptionsDialog : public QWidget
     Q_OBJECT
 public:
     explicit OptionsDialog(const OptionsHost &host);
+
+    // Where the controls stand as designed.
+    static FormWidgets::Layout layout();
 
     QLineEdit *inHH;
     QLineEdit *inMM;
@@ -52,7 +53,7 @@ public:
     QPushButton *OkBtn;
 
 Q_SIGNALS:
-    // A passing Set has applied the values and written the file; evtClick follows.
+    // A passing Set has applied the values and written the file; the instance passes it on.
     void applied();
     // The window is closing and goes away once control returns to the event loop.
     void closed();
@@ -63,9 +64,11 @@ protected:
 private:
     void buildControls();
     void fill();
-    void OkBtnClick();
-    OptionBoxes boxes() const;
-    OptionToggles toggles() const;
+    void apply();
+    SettingsTable::Texts texts() const;
+
+    // The control of each entry of the settings table, in its order.
+    std::array<QWidget *, SettingsTable::Count> m_controls {};
 
     OptionsHost m_host;
     bool m_closing = false;

@@ -16,7 +16,7 @@ void OptionsInstance::open()
 {
     if (!m_window) {
         m_window = new OptionsDialog(m_host);
-        connect(m_window, &OptionsDialog::applied, this, [this] { Q_EMIT evtClick(m_lngParam); });
+        connect(m_window, &OptionsDialog::applied, this, &OptionsInstance::applied);
         // A closing window is gone for the next opening even before it is deleted.
         connect(m_window, &OptionsDialog::closed, this, [this] { m_window = nullptr; });
     }

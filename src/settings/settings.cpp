@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/settings.h"
 
+#include "settings/settingstable.h"
+
 void Settings::applyDefaults()
 {
     applyValueDefaults();
@@ -10,15 +12,5 @@ void Settings::applyDefaults()
 
 void Settings::applyValueDefaults()
 {
-    TimerH = 0;
-    TimerM = 3;
-    TimerS = 0;
-    FontSize = 9;
-    Stanby = 5;
-    SyncTx = true;
-    SyncRx = true;
-    Alarm = false;
-    DispDate = false;
-    DispTime = true;
-    LogFile = false;
+    SettingsTable::applyDefaults(*this);
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The program's one record of settings, mirroring kvt.ini. Created zeroed; start-up fills it
-// from the file or, when reading fails, from the in-memory defaults.
+// from the file or, when reading fails, from the in-memory defaults. SettingsTable describes
+// the numbers and switches once for the file and the options dialog.
 struct Settings {
     int16_t TimerH = 0;
     int16_t TimerM = 0;
@@ -24,8 +25,18 @@ struct Settings {
     QString Timer02Start;
     QString Timer02End;
 
-    // The numbers, flags and daily window times take their in-memory defaults; KVTDir is left alone.
+    // The numbers, switches and daily window times take their in-memory defaults; KVTDir is left alone.
     void applyDefaults();
-    // Only the five numbers and six flags take their in-memory defaults.
+    // Only the numbers and switches take their in-memory defaults.
     void applyValueDefaults();
+};
+
+// The main window's Date, Time and Log toggles (chkDate, chkTime, chkLog) as they stand: all up
+// in the window's design state, then set from DispDate, DispTime and LogFile by start-up and
+// after every passing Set of the options dialog, and by the operator's clicks.
+struct ChatToggles {
+    bool date = false;
+    bool time = false;
+    bool log = false;
+    bool operator==(const ChatToggles &) const = default;
 };

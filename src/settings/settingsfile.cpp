@@ -7,11 +7,10 @@
 #include "platform/notices.h"
 #include "settings/numberreading.h"
 #include "settings/settings.h"
-#include "settings/settingswindow.h"
-#include "settings/timewindowtoggles.h"
 
 #include <QLocale>
 #include <QStringList>
+#include <array>
 #include <cmath>
 
 using NumberReading::leadingNumber;
@@ -22,13 +21,49 @@ namespace
 {
 const QString WrongData = QStringLiteral("kvt.ini File wrong Data Create Default kvt.ini File");
 const QString SaveFailed = QStringLiteral("kvt.ini Save Faild!!");
-constexpr int LineCount = 13;
+using SettingsTable::Count;
+using SettingsTable::Entries;
+using SettingsTable::Kind;
 
-const QStringList Keys = { QStringLiteral("Timer="), QStringLiteral("FontSize="), QStringLiteral("Stanby="),
-    QStringLiteral("SyncTx="), QStringLiteral("SyncRx="), QStringLiteral("Alarm="),
-    QStringLiteral("DispDate="), QStringLiteral("DispTime="), QStringLiteral("LogFile="),
-    QStringLiteral("Position="), QStringLiteral("KVTDir="), QStringLiteral("Timer01="),
-    QStringLiteral("Timer02=") };
+// Where an entry stands: its line (from 0) and, on a line of time fields, its place there.
+struct EntryPlace {
+    int line = 0;
+    int field = 0;
+};
+
+// The entries' lines come first, in the table's order; a time field after another shares its line.
+std::array<EntryPlace, Count> entryPlaces()
+{
+    std::array<EntryPlace, Count> places;
+    for (size_t i = 1; i < Count; ++i) {
+        const bool sameLine = qstrcmp(Entries[i].key, Entries[i - 1].key) == 0;
+        places[i] = sameLine ? EntryPlace { places[i - 1].line, places[i - 1].field + 1 }
+                             : EntryPlace { places[i - 1].line + 1, 0 };
+    }
+    return places;
+}
+const std::array<EntryPlace, Count> Places = entryPlaces();
+// Lines 1 to 9 hold the entries; the four after them the placement, KVTDir and the daily windows.
+const int EntryLines = Places.back().line + 1;
+const int PositionLine = EntryLines;
+const int KvtDirLine = EntryLines + 1;
+const int Timer01Line = EntryLines + 2;
+const int Timer02Line = EntryLines + 3;
+const int LineCount = EntryLines + 4;
+
+QStringList keys()
+{
+    QStringList keys;
+    for (size_t i = 0; i < Count; ++i) {
+        if (Places[i].field == 0)
+            keys << QLatin1String(Entries[i].key);
+    }
+    return keys << QStringLiteral("Position=") << QStringLiteral("KVTDir=") << QStringLiteral("Timer01=")
+                << QStringLiteral("Timer02=");
+}
+const QStringList Keys = keys();
+
+const QString DefaultWindowLine = QStringLiteral("00:00:00,00:00:00,0");
 
 // A line's value starts after its first "="; a line without one is all value. The returned
 // index is where the value starts (the 1-based place of the "=", 0 without one).
@@ -126,47 +161,88 @@ int correctBelow(int32_t &value, int32_t low, int32_t replacement)
     value = replacement;
     return 1;
 }
-} // namespace
 
-QString flagValue(bool on)
+int outsideOf(const SettingsTable::Entry &entry, double value)
 {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+    return outside(value, entry.low, entry.high);
 }
+
+// Lines 1 to 9 into readings: a time field's two characters at its fixed place after line 1's
+// "=", a number's leading number, a switch's first character. False when line 1 has no "=",
+// which sends the read to the recovery. Each value out of range, and each switch character
+// that is neither "0" nor "1", adds to errors.
+bool readEntries(const QStringList &lines, SettingsTable::Readings &readings, int &errors)
+{
+    for (size_t i = 0; i < Count; ++i) {
+        const QString &line = lines[Places[i].line];
+        const qsizetype p = valueStart(line);
+        switch (Entries[i].kind) {
+        case Kind::TimeField:
+            if (p == 0)
+                return false;
+            readings[i] = leadingNumber(line.mid(p + 3 * Places[i].field, 2));
+            errors += outsideOf(Entries[i], readings[i]);
+            break;
+        case Kind::Number:
+            readings[i] = leadingNumber(line.mid(p));
+            errors += outsideOf(Entries[i], readings[i]);
+            break;
+        case Kind::Switch: {
+            const QString flag = line.mid(p, 1);
+            readings[i] = flag == QLatin1String("1") ? 1 : 0;
+            errors += flag == QLatin1String("0") || flag == QLatin1String("1") ? 0 : 1;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+// The values of lines 1 to 9: the time fields joined by ":" on their line, every other
+// text's leading number in the plain form.
+QStringList entryLineValues(const SettingsFileValues &texts)
+{
+    QStringList values;
+    for (size_t i = 0; i < Count; ++i) {
+        if (Places[i].field == 0)
+            values << QString();
+        QString &value = values.last();
+        if (Entries[i].kind == Kind::TimeField)
+            value += (Places[i].field == 0 ? QString() : QStringLiteral(":")) + timeField(texts[i]);
+        else
+            value = plainForm(leadingNumber(texts[i]));
+    }
+    return values;
+}
+
+QString placementValue(const WindowPlacement &at)
+{
+    return QStringList { signOrSpace(at.left), signOrSpace(at.top), signOrSpace(at.width),
+        signOrSpace(at.height) }
+        .join(QLatin1Char(','));
+}
+
+QString windowLineValue(const QString &start, const QString &end, int toggle)
+{
+    return start + QLatin1Char(',') + end + QLatin1Char(',') + QString::number(toggle);
+}
+} // namespace
 
 void applyLoadedSettings(Settings &settings, const LoadedSettings &loaded)
 {
-    if (!loaded.success) {
-        if (loaded.windowTimesRead)
-            settings.applyValueDefaults();
-        else
-            settings.applyDefaults();
-        return;
-    }
-    const auto take = [](int16_t &field, double value) {
-        if (const auto whole = NumberReading::toWhole16(value))
-            field = *whole;
-    };
-    take(settings.TimerH, loaded.hours);
-    take(settings.TimerM, loaded.minutes);
-    take(settings.TimerS, loaded.seconds);
-    take(settings.FontSize, loaded.fontSize);
-    take(settings.Stanby, loaded.standby);
-    settings.SyncTx = loaded.syncTx;
-    settings.SyncRx = loaded.syncRx;
-    settings.Alarm = loaded.alarm;
-    settings.DispDate = loaded.dispDate;
-    settings.DispTime = loaded.dispTime;
-    settings.LogFile = loaded.logFile;
+    if (loaded.success)
+        SettingsTable::applyReadings(settings, loaded.values);
+    else if (loaded.windowTimesRead)
+        settings.applyValueDefaults();
+    else
+        settings.applyDefaults();
 }
 
-SettingsFile::SettingsFile(Settings &settings, Folders &folders, LineFiles &files, MessageBox &messages,
-    SettingsWindow &window, TimeWindowToggles &timeWindow)
+SettingsFile::SettingsFile(Settings &settings, Folders &folders, LineFiles &files, MessageBox &messages)
     : m_settings(settings)
     , m_folders(folders)
     , m_files(files)
     , m_messages(messages)
-    , m_window(window)
-    , m_timeWindow(timeWindow)
 {
 }
 
@@ -175,7 +251,7 @@ QString SettingsFile::filePath() const
     return m_settings.KVTDir + FileName;
 }
 
-bool SettingsFile::DefaultFolderExists()
+bool SettingsFile::defaultFolderExists()
 {
     return m_folders.folderExists(DefaultFolder).value_or(true);
 }
@@ -187,142 +263,91 @@ bool SettingsFile::DefaultFolderExists()
 QString SettingsFile::readPath()
 {
     QString fixed = DefaultFolder + FileName;
-    if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
+    if (!defaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
     return fixed;
 }
 
-LoadedSettings SettingsFile::LoadSettings()
+LoadedSettings SettingsFile::loadSettings()
 {
     const QString path = readPath();
     LoadedSettings loaded;
     int errors = 0;
-    const std::optional<WindowPlacement> placement = readFile(path, loaded, errors);
-    if (!placement) {
-        WriteDefaultSettings();
+    if (!readFile(path, loaded, errors)) {
+        writeDefaultSettings();
         return loaded;
     }
-    m_window.setPlacementTwips(*placement);
     if (errors == 0) {
         loaded.success = true;
         return loaded;
     }
     m_messages.show(nullptr, WrongData, MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
-    WriteDefaultSettings();
+    writeDefaultSettings();
     return loaded;
 }
 
-std::optional<WindowPlacement> SettingsFile::readFile(
-    const QString &path, LoadedSettings &loaded, int &errors)
+bool SettingsFile::readFile(const QString &path, LoadedSettings &loaded, int &errors)
 {
     const std::optional<QStringList> read = m_files.readLines(path, LineCount);
     if (!read || read->size() < LineCount)
-        return std::nullopt;
+        return false;
     const QStringList &lines = *read;
 
-    const qsizetype p = valueStart(lines[0]);
-    if (p == 0)
-        return std::nullopt;
-    loaded.hours = leadingNumber(lines[0].mid(p, 2));
-    loaded.minutes = leadingNumber(lines[0].mid(p + 3, 2));
-    loaded.seconds = leadingNumber(lines[0].mid(p + 6, 2));
-    loaded.fontSize = leadingNumber(valueOf(lines[1]));
-    loaded.standby = leadingNumber(valueOf(lines[2]));
-
-    bool *const flags[] = { &loaded.syncTx, &loaded.syncRx, &loaded.alarm, &loaded.dispDate, &loaded.dispTime,
-        &loaded.logFile };
-    QString flagChars[6];
-    for (int i = 0; i < 6; ++i) {
-        flagChars[i] = lines[3 + i].mid(valueStart(lines[3 + i]), 1);
-        *flags[i] = flagChars[i] == QLatin1String("1");
-    }
-
-    std::optional<WindowPlacement> placement = parsePlacement(valueOf(lines[9]));
+    if (!readEntries(lines, loaded.values, errors))
+        return false;
+    std::optional<WindowPlacement> placement = parsePlacement(valueOf(lines[PositionLine]));
     if (!placement)
-        return std::nullopt;
+        return false;
 
-    m_settings.KVTDir = valueOf(lines[10]);
-    readWindowTimes(lines[11], m_settings.Timer01Start, m_settings.Timer01End);
-    readWindowTimes(lines[12], m_settings.Timer02Start, m_settings.Timer02End);
+    m_settings.KVTDir = valueOf(lines[KvtDirLine]);
+    readWindowTimes(lines[Timer01Line], m_settings.Timer01Start, m_settings.Timer01End);
+    readWindowTimes(lines[Timer02Line], m_settings.Timer02Start, m_settings.Timer02End);
     loaded.windowTimesRead = true;
 
-    const std::optional<int> t00 = windowToggle(lines[11]);
-    if (!t00)
-        return std::nullopt;
-    m_timeWindow.setChkT00(*t00);
-    const std::optional<int> t01 = windowToggle(lines[12]);
-    if (!t01)
-        return std::nullopt;
-    m_timeWindow.setChkT01(*t01);
+    loaded.chkT00 = windowToggle(lines[Timer01Line]);
+    if (!loaded.chkT00)
+        return false;
+    loaded.chkT01 = windowToggle(lines[Timer02Line]);
+    if (!loaded.chkT01)
+        return false;
 
-    errors += outside(loaded.hours, 0, 99) + outside(loaded.minutes, 0, 59) + outside(loaded.seconds, 0, 59)
-        + outside(loaded.fontSize, 6, 72) + outside(loaded.standby, 0, 59);
-    for (const QString &c : flagChars)
-        errors += c == QLatin1String("0") || c == QLatin1String("1") ? 0 : 1;
     errors += correctBelow(placement->left, -500, 100) + correctBelow(placement->top, -500, 100)
         + correctBelow(placement->width, 5640, 5640) + correctBelow(placement->height, 3000, 3000);
-    errors += isWindowLineWhole(lines[11]) ? 0 : 1;
-    errors += isWindowLineWhole(lines[12]) ? 0 : 1;
-    return placement;
+    errors += isWindowLineWhole(lines[Timer01Line]) ? 0 : 1;
+    errors += isWindowLineWhole(lines[Timer02Line]) ? 0 : 1;
+    loaded.placement = placement;
+    return true;
 }
 
-void SettingsFile::WriteSettingsFile(const SettingsFileValues &values)
+void SettingsFile::writeSettingsFile(const SettingsFileValues &values, const SettingsFileRest &rest)
 {
-    const int t00 = m_timeWindow.chkT00();
-    const int t01 = m_timeWindow.chkT01();
-    const WindowPlacement at = m_window.placementTwips();
-    const QStringList lines = {
-        timeField(values.hours) + QLatin1Char(':') + timeField(values.minutes) + QLatin1Char(':')
-            + timeField(values.seconds),
-        plainForm(leadingNumber(values.fontSize)),
-        plainForm(leadingNumber(values.standby)),
-        plainForm(leadingNumber(values.syncTx)),
-        plainForm(leadingNumber(values.syncRx)),
-        plainForm(leadingNumber(values.alarm)),
-        plainForm(leadingNumber(values.dispDate)),
-        plainForm(leadingNumber(values.dispTime)),
-        plainForm(leadingNumber(values.logFile)),
-        QStringList {
-            signOrSpace(at.left), signOrSpace(at.top), signOrSpace(at.width), signOrSpace(at.height) }
-            .join(QLatin1Char(',')),
-        m_settings.KVTDir,
-        m_settings.Timer01Start + QLatin1Char(',') + m_settings.Timer01End + QLatin1Char(',')
-            + QString::number(t00),
-        m_settings.Timer02Start + QLatin1Char(',') + m_settings.Timer02End + QLatin1Char(',')
-            + QString::number(t01),
-    };
-    writeLines(lines, false);
+    writeLines(values,
+        { placementValue(rest.placement), m_settings.KVTDir,
+            windowLineValue(m_settings.Timer01Start, m_settings.Timer01End, rest.chkT00),
+            windowLineValue(m_settings.Timer02Start, m_settings.Timer02End, rest.chkT01) },
+        false);
 }
 
-void SettingsFile::SaveSettings()
+void SettingsFile::saveSettings(const ChatToggles &shown, const SettingsFileRest &rest)
 {
-    const bool date = m_stampsFromToggles ? m_window.isChkDateChecked() : m_settings.DispDate;
-    const bool time = m_stampsFromToggles ? m_window.isChkTimeChecked() : m_settings.DispTime;
-    const bool log = m_stampsFromToggles ? m_window.isChkLogChecked() : m_settings.LogFile;
-    WriteSettingsFile({ twoDigits(m_settings.TimerH), twoDigits(m_settings.TimerM),
-        twoDigits(m_settings.TimerS), QString::number(m_settings.FontSize),
-        QString::number(m_settings.Stanby), flagValue(m_settings.SyncTx), flagValue(m_settings.SyncRx),
-        flagValue(m_settings.Alarm), flagValue(date), flagValue(time), flagValue(log) });
+    writeSettingsFile(SettingsTable::textsOf(m_settings, shown), rest);
 }
 
-void SettingsFile::WriteDefaultSettings()
+void SettingsFile::writeDefaultSettings()
 {
     m_messages.show(nullptr, filePath(), MessageBox::ProgramTitle, MessageBox::Buttons::Ok);
-    const QString midnights = QStringLiteral("00:00:00,00:00:00,0");
-    writeLines({ QStringLiteral("00:03:00"), QStringLiteral("9"), QStringLiteral("5"), QStringLiteral("1"),
-                   QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("1"),
-                   QStringLiteral("0"), QStringLiteral(" 100, 100, 5640, 8460"), m_settings.KVTDir, midnights,
-                   midnights },
-        true);
+    writeLines(SettingsTable::defaultFileTexts(),
+        { placementValue(DesignedPlacement), m_settings.KVTDir, DefaultWindowLine, DefaultWindowLine }, true);
 }
 
 // A file that cannot be written is left as it was. The operator learns of it once, since a
 // save that fails once will fail again until the file or its folder is put right.
-void SettingsFile::writeLines(const QStringList &values, bool keepBackup)
+void SettingsFile::writeLines(const SettingsFileValues &values, const QStringList &rest, bool keepBackup)
 {
+    const QStringList all = entryLineValues(values) + rest;
     QStringList lines;
     for (int i = 0; i < LineCount; ++i)
-        lines << Keys[i] + values[i];
+        lines << Keys[i] + all[i];
     const QString path = filePath();
     if (!m_files.replaceLines(path, lines, keepBackup) && m_notices)
         m_notices->tellOnce(SaveFailed + path, SaveFailed + QLatin1Char('\n') + path);

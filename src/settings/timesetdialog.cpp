@@ -6,6 +6,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "settings/scheduleflags.h"
+#include "settings/timewindowstate.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,6 +27,59 @@ constexpr int BoxSide = 420;
 constexpr int BoxGap = 60;
 constexpr int SeparatorWidth = 75;
 
+constexpr QRect timeBoxAt(int left, int top)
+{
+    return { left, top, BoxSide, BoxSide };
+}
+
+// The ":" after the box at left.
+constexpr QRect separatorAfter(int boxLeft, int top)
+{
+    return { boxLeft + BoxSide + (BoxGap - SeparatorWidth) / 2, top, SeparatorWidth, BoxSide };
+}
+
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "Label6", { 1260, 120, 1335, 255 } },
+    { "Label7", { 2940, 120, 1335, 255 } },
+    { "Label3", { 120, 360, 855, 315 } },
+    { "Label4", { 120, 960, 855, 315 } },
+    { "Label1", { 2700, 420, 255, 255 } },
+    { "Label2", { 2700, 1020, 255, 195 } },
+    { "Label5(0)", separatorAfter(1260, 360) },
+    { "Label5(1)", separatorAfter(1740, 360) },
+    { "Label5(2)", separatorAfter(2940, 360) },
+    { "Label5(3)", separatorAfter(3420, 360) },
+    { "Label5(4)", separatorAfter(1260, 900) },
+    { "Label5(5)", separatorAfter(1740, 900) },
+    { "Label5(6)", separatorAfter(2940, 900) },
+    { "Label5(7)", separatorAfter(3420, 900) },
+    { "chkT00", { 1020, 420, 195, 255 } },
+    { "inH00", timeBoxAt(1260, 360) },
+    { "inM00", timeBoxAt(1740, 360) },
+    { "inS00", timeBoxAt(2220, 360) },
+    { "inH01", timeBoxAt(2940, 360) },
+    { "inM01", timeBoxAt(3420, 360) },
+    { "inS01", timeBoxAt(3900, 360) },
+    { "chkT01", { 1020, 960, 195, 195 } },
+    { "inH02", timeBoxAt(1260, 900) },
+    { "inM02", timeBoxAt(1740, 900) },
+    { "inS02", timeBoxAt(2220, 900) },
+    { "inH03", timeBoxAt(2940, 900) },
+    { "inM03", timeBoxAt(3420, 900) },
+    { "inS03", timeBoxAt(3900, 900) },
+    { "btnCancel", { 2760, 1440, 855, 375 } },
+    { "btnSet", { 3720, 1440, 615, 375 } },
+};
+// clang-format on
+
+// Names a control and puts it where the table places that name.
+template <typename W> W *placed(W *widget, const char *name)
+{
+    place(named(widget, QLatin1String(name)), Places);
+    return widget;
+}
+
 // A click turns the toggle on or off; dimmed is only ever set from the settings file, and a
 // click on a dimmed toggle turns it on, as a Windows check box does.
 class EnableToggle : public QCheckBox
@@ -40,27 +94,24 @@ protected:
     }
 };
 
-QLabel *label(QWidget *parent, const QString &name, const QString &text, QRect twips)
+QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
-    auto *l = named(new QLabel(text, parent), name);
-    l->setGeometry(Twips::rect(twips));
-    return l;
+    return placed(new QLabel(text, parent), name);
 }
 
-QLineEdit *timeBox(QWidget *parent, const char *name, int left, int top)
+QLineEdit *timeBox(QWidget *parent, const char *name)
 {
-    auto *box = named(new QLineEdit(QStringLiteral("00"), parent), QLatin1String(name));
+    auto *box = placed(new QLineEdit(QStringLiteral("00"), parent), name);
     box->setFont(Fonts::pGothic(BoxPoints));
     box->setAlignment(Qt::AlignCenter);
     // No length limit: a long entry fails its check instead of being cut.
     box->setMaxLength(std::numeric_limits<int>::max());
-    place(box, left, top, BoxSide, BoxSide);
     return box;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = named(new QPushButton(text, parent), QLatin1String(name));
+    auto *b = placed(new QPushButton(text, parent), name);
     b->setFont(Fonts::pGothic(LabelPoints));
     b->setAutoDefault(false);
     b->setDefault(false);
@@ -69,7 +120,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 
 } // namespace
 
-TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
+TimeSetDialog::TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &contents)
     : QWidget(host.owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -85,65 +136,53 @@ TimeSetDialog::TimeSetDialog(const TimeSetHost &host)
     const QSize frame = frameGeometry().size() - size();
     setFixedSize(Twips::size(4485, 2025) - frame);
     buildControls();
-    fill();
+    showContents(contents);
+    for (QCheckBox *toggle : { chkT00, chkT01 })
+        connect(toggle, &QCheckBox::stateChanged, this,
+            [this] { Q_EMIT togglesChanged(toggleValue(chkT00), toggleValue(chkT01)); });
 }
 
 void TimeSetDialog::buildControls()
 {
-    auto *label6
-        = label(this, QStringLiteral("Label6"), QStringLiteral("Start Time"), { 1260, 120, 1335, 255 });
+    auto *label6 = label(this, "Label6", QStringLiteral("Start Time"));
     label6->setAlignment(Qt::AlignCenter);
-    auto *label7
-        = label(this, QStringLiteral("Label7"), QStringLiteral("End Time"), { 2940, 120, 1335, 255 });
+    auto *label7 = label(this, "Label7", QStringLiteral("End Time"));
     label7->setAlignment(Qt::AlignCenter);
-    auto *label3 = label(this, QStringLiteral("Label3"), QStringLiteral("Timer01"), { 120, 360, 855, 315 });
+    auto *label3 = label(this, "Label3", QStringLiteral("Timer01"));
     label3->setFont(Fonts::pGothic(LabelPoints));
-    auto *label4 = label(this, QStringLiteral("Label4"), QStringLiteral("Timer02"), { 120, 960, 855, 315 });
+    auto *label4 = label(this, "Label4", QStringLiteral("Timer02"));
     label4->setFont(Fonts::pGothic(LabelPoints));
-    label(this, QStringLiteral("Label1"), QStringLiteral("～"), { 2700, 420, 255, 255 });
-    label(this, QStringLiteral("Label2"), QStringLiteral("～"), { 2700, 1020, 255, 195 });
-
+    label(this, "Label1", QStringLiteral("～"));
+    label(this, "Label2", QStringLiteral("～"));
     // Label5(0) to Label5(7), before the boxes so that a box covers its overhang.
-    const int rowTops[] = { 360, 900 };
-    const int hourLefts[] = { 1260, 2940 };
-    int index = 0;
-    for (int top : rowTops)
-        for (int hourLeft : hourLefts)
-            for (int boxLeft : { hourLeft, hourLeft + BoxSide + BoxGap }) {
-                const int left = boxLeft + BoxSide + (BoxGap - SeparatorWidth) / 2;
-                auto *colon = label(this, QStringLiteral("Label5(%1)").arg(index++), QStringLiteral(":"),
-                    { left, top, SeparatorWidth, BoxSide });
-                colon->setAlignment(Qt::AlignCenter);
-            }
+    for (const char *name : { "Label5(0)", "Label5(1)", "Label5(2)", "Label5(3)", "Label5(4)", "Label5(5)",
+             "Label5(6)", "Label5(7)" })
+        label(this, name, QStringLiteral(":"))->setAlignment(Qt::AlignCenter);
 
-    chkT00 = named(new EnableToggle(this), QStringLiteral("chkT00"));
-    place(chkT00, 1020, 420, 195, 255);
+    chkT00 = placed(new EnableToggle(this), "chkT00");
     FormWidgets::labelFor(label3, chkT00);
-    inH00 = timeBox(this, "inH00", 1260, 360);
-    inM00 = timeBox(this, "inM00", 1740, 360);
-    inS00 = timeBox(this, "inS00", 2220, 360);
-    inH01 = timeBox(this, "inH01", 2940, 360);
-    inM01 = timeBox(this, "inM01", 3420, 360);
-    inS01 = timeBox(this, "inS01", 3900, 360);
-    chkT01 = named(new EnableToggle(this), QStringLiteral("chkT01"));
-    place(chkT01, 1020, 960, 195, 195);
+    inH00 = timeBox(this, "inH00");
+    inM00 = timeBox(this, "inM00");
+    inS00 = timeBox(this, "inS00");
+    inH01 = timeBox(this, "inH01");
+    inM01 = timeBox(this, "inM01");
+    inS01 = timeBox(this, "inS01");
+    chkT01 = placed(new EnableToggle(this), "chkT01");
     FormWidgets::labelFor(label4, chkT01);
-    inH02 = timeBox(this, "inH02", 1260, 900);
-    inM02 = timeBox(this, "inM02", 1740, 900);
-    inS02 = timeBox(this, "inS02", 2220, 900);
-    inH03 = timeBox(this, "inH03", 2940, 900);
-    inM03 = timeBox(this, "inM03", 3420, 900);
-    inS03 = timeBox(this, "inS03", 3900, 900);
+    inH02 = timeBox(this, "inH02");
+    inM02 = timeBox(this, "inM02");
+    inS02 = timeBox(this, "inS02");
+    inH03 = timeBox(this, "inH03");
+    inM03 = timeBox(this, "inM03");
+    inS03 = timeBox(this, "inS03");
 
     btnCancel = button(this, "btnCancel", QStringLiteral("Cancel"));
-    place(btnCancel, 2760, 1440, 855, 375);
     btnSet = button(this, "btnSet", QStringLiteral("Set"));
-    place(btnSet, 3720, 1440, 615, 375);
 
     nameTimeBoxes({ label3->text(), label4->text() }, { label6->text(), label7->text() });
 
-    connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::btnCancelClick);
-    connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::btnSetClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TimeSetDialog::cancel);
+    connect(btnSet, &QPushButton::clicked, this, &TimeSetDialog::apply);
 }
 
 // A box's name is its row's and its column's headings and its part: "Timer01 Start Time hours".
@@ -154,6 +193,11 @@ void TimeSetDialog::nameTimeBoxes(const QStringList &rows, const QStringList &co
     for (size_t i = 0; i < edits.size(); ++i)
         edits[i]->setAccessibleName(
             rows[int(i / 6)] + QLatin1Char(' ') + columns[int(i / 3 % 2)] + QLatin1Char(' ') + parts[i % 3]);
+}
+
+FormWidgets::Layout TimeSetDialog::layout()
+{
+    return Places;
 }
 
 std::array<QLineEdit *, 12> TimeSetDialog::boxes() const
@@ -180,19 +224,17 @@ void TimeSetDialog::setToggleValue(QCheckBox *toggle, int value)
                                             : Qt::Unchecked);
 }
 
-void TimeSetDialog::fill()
+void TimeSetDialog::showContents(const TimeWindowContents &contents)
 {
-    const QPoint corner = m_host.owner->frameGeometry().topLeft();
-    move(Twips::point(Twips::fromPixels(corner.x()) + 250, Twips::fromPixels(corner.y()) + 2100));
-    const TimeBoxes texts = timeBoxesOf(m_host.settings);
+    move(Twips::point(contents.placeTwips.x(), contents.placeTwips.y()));
     const auto edits = boxes();
     for (size_t i = 0; i < edits.size(); ++i)
-        edits[i]->setText(texts[i]);
-    chkT00->setChecked(m_host.schedule.ScheduleOn01 == 1);
-    chkT01->setChecked(m_host.schedule.ScheduleOn02 == 1);
+        edits[i]->setText(contents.boxes[i]);
+    setToggleValue(chkT00, contents.chkT00);
+    setToggleValue(chkT01, contents.chkT01);
 }
 
-void TimeSetDialog::btnSetClick()
+void TimeSetDialog::apply()
 {
     // A second press that arrives while the window is already going does nothing.
     if (m_closing)
@@ -214,7 +256,7 @@ void TimeSetDialog::btnSetClick()
     close();
 }
 
-void TimeSetDialog::btnCancelClick()
+void TimeSetDialog::cancel()
 {
     m_host.focusInput();
     close();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
 #include "settings/timesetvalues.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 struct ScheduleFlags;
 struct Settings;
+struct TimeWindowContents;
 
 // What the time-window dialog reads and acts on outside itself.
 struct TimeSetHost {
@@ -24,12 +26,16 @@ struct TimeSetHost {
 };
 
 // frmTimeSet, "SetTime": the two daily Busy windows, each a start and an end time and an
-// enable toggle. Filled when it is created; Set, Cancel and its close box destroy it.
+// enable toggle. Shown with the contents its window holds (TimeWindowState); Set, Cancel and
+// its close box destroy it.
 class TimeSetDialog : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TimeSetDialog(const TimeSetHost &host);
+    TimeSetDialog(const TimeSetHost &host, const TimeWindowContents &contents);
+
+    // Where the controls stand as designed.
+    static FormWidgets::Layout layout();
 
     // A toggle's state as the settings file stores it: 0 off, 1 on, 2 dimmed.
     static int toggleValue(const QCheckBox *toggle);
@@ -43,6 +49,8 @@ public:
     QPushButton *btnSet;
 
 Q_SIGNALS:
+    // chkT00 or chkT01 changed: the window's contents take the new states.
+    void togglesChanged(int chkT00, int chkT01);
     // The window is closing and goes away once control returns to the event loop.
     void closed();
 
@@ -52,9 +60,9 @@ protected:
 private:
     void buildControls();
     void nameTimeBoxes(const QStringList &rows, const QStringList &columns);
-    void fill();
-    void btnSetClick();
-    void btnCancelClick();
+    void showContents(const TimeWindowContents &contents);
+    void apply();
+    void cancel();
     std::array<QLineEdit *, 12> boxes() const;
 
     TimeSetHost m_host;

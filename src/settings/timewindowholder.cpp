@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/timewindowholder.h"
 
-TimeWindowHolder::TimeWindowHolder(const TimeSetHost &host, QObject *parent)
+#include "settings/timewindowstate.h"
+
+TimeWindowHolder::TimeWindowHolder(const TimeSetHost &host, TimeWindowState &state, QObject *parent)
     : QObject(parent)
     , m_host(host)
+    , m_state(state)
 {
 }
 
@@ -12,45 +15,22 @@ TimeWindowHolder::~TimeWindowHolder()
     delete m_window;
 }
 
-void TimeWindowHolder::setSaveSettings(std::function<void()> saveSettings)
-{
-    m_host.saveSettings = std::move(saveSettings);
-}
-
-TimeSetDialog &TimeWindowHolder::ensureWindow()
-{
-    if (!m_window) {
-        m_window = new TimeSetDialog(m_host);
-        // A closing window is gone for the next use even before it is deleted.
-        connect(m_window, &TimeSetDialog::closed, this, [this] { m_window = nullptr; });
-    }
-    return *m_window;
-}
-
-int TimeWindowHolder::chkT00()
-{
-    return TimeSetDialog::toggleValue(ensureWindow().chkT00);
-}
-
-int TimeWindowHolder::chkT01()
-{
-    return TimeSetDialog::toggleValue(ensureWindow().chkT01);
-}
-
-void TimeWindowHolder::setChkT00(int value)
-{
-    TimeSetDialog::setToggleValue(ensureWindow().chkT00, value);
-}
-
-void TimeWindowHolder::setChkT01(int value)
-{
-    TimeSetDialog::setToggleValue(ensureWindow().chkT01, value);
-}
-
 void TimeWindowHolder::open()
 {
-    TimeSetDialog &window = ensureWindow();
-    window.show();
-    window.raise();
-    window.activateWindow();
+    if (!m_window) {
+        m_window = new TimeSetDialog(m_host, m_state.contents());
+        connect(m_window, &TimeSetDialog::togglesChanged, this, [this](int chkT00, int chkT01) {
+            m_state.contents().chkT00 = chkT00;
+            m_state.contents().chkT01 = chkT01;
+        });
+        // A closing window is gone for the next use even before it is deleted.
+        connect(m_window, &TimeSetDialog::closed, this, [this] {
+            disconnect(m_window, nullptr, this, nullptr);
+            m_window = nullptr;
+            m_state.close();
+        });
+    }
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
 }

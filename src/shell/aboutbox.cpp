@@ -2,6 +2,7 @@
 #include "shell/aboutbox.h"
 
 #include "platform/fonts.h"
+#include "platform/formwidgets.h"
 #include "platform/twips.h"
 #include "shell/mainwindow.h"
 #include "shell/programinfo.h"
@@ -13,12 +14,24 @@
 
 namespace
 {
-QLabel *label(QWidget *parent, const char *name, int left, int top, int width, int height,
-    Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "picIcon", { 120, 240, 540, 540 } },
+    { "lblTitle", { 780, 120, 1065, 225 } },
+    { "lblVersion", { 1860, 120, 2055, 225 } },
+    { "lblDescription", { 780, 420, 3585, 270 } },
+    { "readme", { 780, 780, 3615, 255 } },
+    { "lblDisclaimer", { 60, 1200, 4305, 315 } },
+    { "Thanks", { 60, 1560, 4215, 255 } },
+    { "cmdOK", { 1380, 1860, 1380, 345 } },
+    { "copyright", { 180, 2280, 4155, 255 } },
+};
+// clang-format on
+
+QLabel *label(QWidget *parent, const char *name, Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop)
 {
-    auto *l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(Twips::rect(left, top, width, height));
+    auto *l = FormWidgets::named(new QLabel(parent), QLatin1String(name));
+    FormWidgets::place(l, Places);
     l->setAlignment(align);
     return l;
 }
@@ -42,6 +55,11 @@ void ruleLine(QWidget *parent, const char *name, int top, int pixels, const QCol
     line->setPalette(pal);
 }
 } // namespace
+
+FormWidgets::Layout AboutBox::layout()
+{
+    return Places;
+}
 
 AboutBox *AboutBox::open(MainWindow &owner)
 {
@@ -68,30 +86,29 @@ AboutBox::AboutBox(MainWindow &owner)
     setFont(Fonts::pGothic(9));
     setFixedSize(Twips::size(4440, 2595));
 
-    picIcon = label(this, "picIcon", 120, 240, 540, 540);
+    picIcon = label(this, "picIcon");
     QIcon icon = owner.windowIcon();
     if (icon.isNull())
         icon = style()->standardIcon(QStyle::SP_ComputerIcon);
-    picIcon->setPixmap(icon.pixmap(Twips::size(540, 540)));
-    lblTitle = label(this, "lblTitle", 780, 120, 1065, 225);
+    picIcon->setPixmap(icon.pixmap(picIcon->size()));
+    lblTitle = label(this, "lblTitle");
     setTextColour(lblTitle, Qt::black);
-    lblVersion = label(this, "lblVersion", 1860, 120, 2055, 225);
-    lblDescription = label(this, "lblDescription", 780, 420, 3585, 270);
+    lblVersion = label(this, "lblVersion");
+    lblDescription = label(this, "lblDescription");
     setTextColour(lblDescription, Qt::black);
-    readme = label(this, "readme", 780, 780, 3615, 255);
+    readme = label(this, "readme");
     // The white line lies under the grey one and shows below it: an etched rule.
     ruleLine(this, "Line1(0)", 1140, 2, QColor(255, 255, 255));
     ruleLine(this, "Line1(1)", 1140, 1, QColor(128, 128, 128));
-    lblDisclaimer = label(this, "lblDisclaimer", 60, 1200, 4305, 315, Qt::AlignHCenter | Qt::AlignTop);
+    lblDisclaimer = label(this, "lblDisclaimer", Qt::AlignHCenter | Qt::AlignTop);
     setTextColour(lblDisclaimer, Qt::black);
-    Thanks = label(this, "Thanks", 60, 1560, 4215, 255, Qt::AlignHCenter | Qt::AlignTop);
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setGeometry(Twips::rect(1380, 1860, 1380, 345));
+    Thanks = label(this, "Thanks", Qt::AlignHCenter | Qt::AlignTop);
+    cmdOK = FormWidgets::named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("cmdOK"));
+    FormWidgets::place(cmdOK, Places);
     cmdOK->setDefault(true);
     cmdOK->setFocus();
-    connect(cmdOK, &QPushButton::clicked, this, &AboutBox::cmdOKClick);
-    copyright = label(this, "copyright", 180, 2280, 4155, 255, Qt::AlignRight | Qt::AlignTop);
+    connect(cmdOK, &QPushButton::clicked, this, &AboutBox::closeToTheInput);
+    copyright = label(this, "copyright", Qt::AlignRight | Qt::AlignTop);
 
     fill();
 }
@@ -109,7 +126,7 @@ void AboutBox::fill()
     copyright->setText(QStringLiteral("Kovanti developers"));
 }
 
-void AboutBox::cmdOKClick()
+void AboutBox::closeToTheInput()
 {
     m_owner.focusInput();
     close();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -15,6 +17,8 @@ class AboutBox : public QDialog
 public:
     // mnuAbout: creates the box (its fill step runs) or, when it is open, only raises it.
     static AboutBox *open(MainWindow &owner);
+    // Where the controls stand as designed.
+    static FormWidgets::Layout layout();
 
     QLabel *picIcon;
     QLabel *lblTitle;
@@ -33,7 +37,7 @@ protected:
 private:
     explicit AboutBox(MainWindow &owner);
     void fill();
-    void cmdOKClick();
+    void closeToTheInput();
 
     MainWindow &m_owner;
 };

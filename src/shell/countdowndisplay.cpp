@@ -15,9 +15,21 @@ namespace
 using FormWidgets::named;
 using FormWidgets::place;
 
+// The labels' places on the main window, whose corner the countdown spans.
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "txtHH", { 480, 180, 375, 375 } },
+    { "Label1(0)", { 840, 180, 135, 375 } },
+    { "txtMM", { 960, 180, 375, 375 } },
+    { "Label2", { 1320, 180, 135, 375 } },
+    { "txtSS", { 1440, 180, 375, 375 } },
+};
+// clang-format on
+
 QLabel *digitLabel(QWidget *parent, const char *name, const QString &text, Qt::Alignment align)
 {
     auto *label = named(new QLabel(text, parent), name);
+    place(label, Places);
     label->setFont(Fonts::pGothic(14.25, true));
     label->setAlignment(align | Qt::AlignVCenter);
     return label;
@@ -58,21 +70,26 @@ CountdownDisplay::CountdownDisplay(QWidget *parent)
 {
     QAccessible::installFactory(accessibleCountdown);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    place(this, 0, 0, 1920, 600); // down to the bar, right to the digits' sunken frame
+    setGeometry(Twips::rect(0, 0, 1920, 600)); // down to the bar, right to the digits' sunken frame
     // Hours of 100 or more take the room up to the digits' sunken frame (Line8 at 360).
-    txtHH = named(new DigitLabel(QRect(480, 180, 375, 375), 375, Fonts::pGothic(14.25, true), this), "txtHH");
-    place(digitLabel(this, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter), 840, 180, 135, 375);
+    txtHH = named(new DigitLabel(FormWidgets::designedTwips(Places, QStringLiteral("txtHH")), 375,
+                      Fonts::pGothic(14.25, true), this),
+        "txtHH");
+    digitLabel(this, "Label1(0)", QStringLiteral(":"), Qt::AlignHCenter);
     txtMM = digitLabel(this, "txtMM", QStringLiteral("00"), Qt::AlignRight);
-    place(txtMM, 960, 180, 375, 375);
-    place(digitLabel(this, "Label2", QStringLiteral(":"), Qt::AlignHCenter), 1320, 180, 135, 375);
+    digitLabel(this, "Label2", QStringLiteral(":"), Qt::AlignHCenter);
     txtSS = digitLabel(this, "txtSS", QStringLiteral("00"), Qt::AlignRight);
-    place(txtSS, 1440, 180, 375, 375);
     // A label given a name of its own no longer tells a screen reader of each new text: the
     // countdown tells the whole time instead.
     for (QLabel *label : findChildren<QLabel *>())
         label->setAccessibleName(label->objectName());
     setAccessibleDescription(QStringLiteral("Time left"));
     showTime(MonitorDisplay());
+}
+
+FormWidgets::Layout CountdownDisplay::layout()
+{
+    return Places;
 }
 
 void CountdownDisplay::showTime(const MonitorDisplay &display)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/formwidgets.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +18,9 @@ class CountdownDisplay : public QWidget
     Q_OBJECT
 public:
     explicit CountdownDisplay(QWidget *parent);
+
+    // Where the labels stand as designed on the main window.
+    static FormWidgets::Layout layout();
 
     void showTime(const MonitorDisplay &display);
 

@@ -18,7 +18,7 @@
 #if defined(KOVANTI_WINDOWS_COM)
 #include "platform/win/bundledfonts.h"
 #include "platform/win/qtcomlink.h"
-#include "platform/wintone.h"
+#include "platform/win/wintone.h"
 using SystemEchoLinkFactory = ComEchoLinkFactory;
 using SystemTone = WinTone;
 #else

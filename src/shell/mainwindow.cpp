@@ -3,25 +3,25 @@
 
 #include "platform/formwidgets.h"
 
+#include "chat/chathistory.h"
 #include "chat/chathistorybox.h"
 #include "chat/chatinput.h"
+#include "chat/logviewer.h"
 #include "chat/scrollkeys.h"
+#include "monitor/busyswitch.h"
+#include "monitor/countdownengine.h"
 #include "monitor/lamp.h"
 #include "monitor/segmentbar.h"
 #include "monitor/spokendisplay.h"
-#include "platform/echolink.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 #include "platform/syscolors.h"
 #include "platform/twips.h"
-#include "settings/optionsinstance.h"
 #include "settings/settings.h"
-#include "settings/timewindowholder.h"
 #include "shell/aboutbox.h"
 #include "shell/clientarea.h"
 #include "shell/countdowndisplay.h"
 #include "shell/resizerule.h"
-#include "shell/screenfit.h"
 #include "shell/startbutton.h"
 
 #include <QApplication>
@@ -31,28 +31,42 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace
 {
 using FormWidgets::named;
 using FormWidgets::place;
-constexpr int TickMs = 500;
-// The designed outer placement, the one the default settings file holds.
-const QRect DesignedPlacement(100, 100, 5640, 8460);
-// Below this height a manual-mode window has its compact height (the resize rule's bound).
-constexpr int CompactBelow = 3000;
 
-// Wayland keeps the places of windows to the compositor: a client never learns where its
-// window stands, and Qt reports a made-up place there.
-bool windowSystemTellsPlace()
+// clang-format off
+constexpr FormWidgets::DesignedPlace Places[] = {
+    { "monLED", { 60, 120, 255, 375 } },
+    { "Mesg", { 1980, 120, 1635, 375 } },
+    { "StartBtn", { 3720, 120, 495, 375 } },
+    { "PauseBtn", { 4320, 120, 495, 375 } },
+    { "RstBtn", { 4920, 120, 495, 375 } },
+    { "chkDate", { 60, 960, 795, 285 } },
+    { "chkTime", { 900, 960, 795, 285 } },
+    { "chkLog", { 1740, 960, 735, 285 } },
+    { "cmdClr", { 2580, 960, 795, 285 } },
+    { "chkBusy", { 3660, 960, 795, 285 } },
+    { "btnView", { 4500, 960, 915, 285 } },
+    // From here on the resize rule moves and sizes them with the window.
+    { "lChat", { 60, 1380, 5415, 5895 } },
+    { "sInput", { 60, 7320, 4755, 360 } },
+    { "B_Send", { 4860, 7320, 555, 315 } },
+};
+// clang-format on
+
+// Names a control and puts it where the table places that name.
+template <typename W> W *placed(W *widget, const char *name)
 {
-    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    place(named(widget, name), Places);
+    return widget;
 }
 
 QPushButton *button(QWidget *parent, const char *name, const QString &text, double points, bool bold)
 {
-    auto *b = named(new QPushButton(text, parent), name);
+    auto *b = placed(new QPushButton(text, parent), name);
     b->setFont(Fonts::pGothic(points, bold));
     b->setAutoDefault(false);
     return b;
@@ -74,14 +88,15 @@ void setColours(QWidget *widget, const QColor &background, const QColor &text)
 }
 } // namespace
 
-MainWindow::MainWindow(
-    Settings &settings, ScheduleFlags &schedule, const Clock &clock, Tone &tone, QWidget *parent)
+MainWindow::MainWindow(const MainWindowModels &models, QWidget *parent)
     : QMainWindow(parent)
-    , m_settings(settings)
-    , m_schedule(schedule)
-    , m_engine(settings, clock, tone)
-    , m_busy()
-    , m_chat(settings, clock)
+    , m_engine(models.engine)
+    , m_busy(models.busy)
+    , m_chat(models.chat)
+    , m_toggles(models.toggles)
+    , m_outer(
+          *this, [this] { return smallestOuterTwips(m_engine.state().ManualMode); },
+          [this] { applyResizeRule(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(MessageBox::ProgramTitle);
@@ -92,14 +107,8 @@ MainWindow::MainWindow(
     buildChatRow();
     buildMenus();
     setTabOrder();
-    // Set here, not through the virtual setPlacementTwips, while the window is still being made.
-    m_placement = DesignedPlacement;
-    setOuterTwips(m_placement);
+    m_outer.setStored(DesignedPlacement);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    connect(Timer1, &QTimer::timeout, &m_engine, &CountdownEngine::tick);
-    m_engine.setScheduleCheck([this, &clock] { CheckSchedule(m_schedule, m_settings, clock, m_busy); });
     connect(&m_engine, &CountdownEngine::displayChanged, this, &MainWindow::showDisplay);
     connect(&m_engine, &CountdownEngine::captionChanged, this, &QWidget::setWindowTitle);
     // Until the window is brought up: a minimised or covered window still tells the time is up.
@@ -108,90 +117,85 @@ MainWindow::MainWindow(
     connect(&m_busy, &BusySwitch::focusInput, this, &MainWindow::focusInput);
 }
 
+MainWindow::~MainWindow() = default;
+
+FormWidgets::Layout MainWindow::layout()
+{
+    return Places;
+}
+
 void MainWindow::buildTimerDisplay()
 {
-    monLED = named(new Lamp(MonitorColor::Grey, m_client), "monLED");
-    place(monLED, 60, 120, 255, 375);
+    monLED = placed(new Lamp(MonitorColor::Grey, m_client), "monLED");
     monLED->setAccessibleName(SpokenDisplay::lampState(MonitorColor::Grey));
     monLED->setAccessibleDescription(QStringLiteral("Status lamp"));
     m_countdown = new CountdownDisplay(m_client);
 
-    Mesg = named(new QLabel(m_client), "Mesg");
+    Mesg = placed(new QLabel(m_client), "Mesg");
     Mesg->setFont(Fonts::pGothic(15.75, true));
     Mesg->setAlignment(Qt::AlignCenter);
     Mesg->setAutoFillBackground(true);
     setColours(Mesg, MonitorColor::LightGrey, MonitorColor::Olive);
-    place(Mesg, 1980, 120, 1635, 375);
 
-    StartBtn = named(new StartButton(m_client), "StartBtn");
+    StartBtn = placed(new StartButton(m_client), "StartBtn");
     StartBtn->setAutoDefault(false);
     StartBtn->setAccessibleName(QStringLiteral("Start"));
-    place(StartBtn, 3720, 120, 495, 375);
     PauseBtn = button(m_client, "PauseBtn", QStringLiteral("ll"), 9.75, true);
-    place(PauseBtn, 4320, 120, 495, 375);
     PauseBtn->setAccessibleName(QStringLiteral("Pause"));
     RstBtn = button(m_client, "RstBtn", QStringLiteral("■"), 9.75, true);
-    place(RstBtn, 4920, 120, 495, 375);
     RstBtn->setAccessibleName(QStringLiteral("Reset"));
     connect(StartBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::start);
     connect(PauseBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::pause);
     connect(RstBtn, &QPushButton::clicked, &m_engine, &CountdownEngine::reset);
 
     Shape1 = new SegmentBar(m_client);
-
-    // Shape2(0..2): peach circles of the design that nothing ever shows.
-    for (int i = 0; i < 3; ++i) {
-        auto *circle = new Lamp(QColor(255, 224, 192), m_client);
-        circle->setObjectName(QStringLiteral("Shape2(%1)").arg(i));
-        place(circle, 1920 + 240 * i, 0, 195, 195);
-        circle->hide();
-    }
 }
 
 void MainWindow::buildChatRow()
 {
     chkDate = toggle(m_client, "chkDate", QStringLiteral("Date"));
-    place(chkDate, 60, 960, 795, 285);
     chkTime = toggle(m_client, "chkTime", QStringLiteral("Time"));
-    place(chkTime, 900, 960, 795, 285);
     chkLog = toggle(m_client, "chkLog", QStringLiteral("Log"));
-    place(chkLog, 1740, 960, 735, 285);
     cmdClr = button(m_client, "cmdClr", QStringLiteral("Clear"), 9, false);
-    place(cmdClr, 2580, 960, 795, 285);
     chkBusy = toggle(m_client, "chkBusy", QStringLiteral("Free"));
-    place(chkBusy, 3660, 960, 795, 285);
     chkBusy->setAccessibleName(QStringLiteral("Busy")); // its caption changes, its name does not
     btnView = button(m_client, "btnView", QStringLiteral("Log Open"), 9, false);
-    place(btnView, 4500, 960, 915, 285);
 
     auto *history = new ChatHistoryBox(m_chat, m_client);
-    lChat = named(history, "lChat");
+    lChat = placed(history, "lChat");
     lChat->setFont(Fonts::pGothic(9));
     lChat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    place(lChat, 60, 1380, 5415, 5895);
     lChat->setAccessibleName(QStringLiteral("Chat history"));
     ScrollKeys::install(lChat);
     auto *input = new ChatInput(m_client);
-    sInput = named(input, "sInput");
+    sInput = placed(input, "sInput");
     sInput->setFont(Fonts::pGothic(12));
-    place(sInput, 60, 7320, 4755, 360);
     sInput->setAccessibleName(QStringLiteral("Chat input"));
     B_Send = button(m_client, "B_Send", QStringLiteral("Send"), 9, false);
-    place(B_Send, 4860, 7320, 555, 315);
 
     for (QPushButton *stamp : { chkDate, chkTime, chkLog })
         connect(stamp, &QPushButton::clicked, this, &MainWindow::focusInput);
     // Not clicked: Space and a screen reader's toggle change the state without a click.
     connect(chkBusy, &QPushButton::toggled, &m_busy, &BusySwitch::setBusy);
 
-    connect(chkDate, &QPushButton::toggled, &m_chat, &ChatHistory::setDateStamp);
-    connect(chkTime, &QPushButton::toggled, &m_chat, &ChatHistory::setTimeStamp);
-    connect(chkLog, &QPushButton::toggled, &m_chat, &ChatHistory::setLogging);
-    const auto sendInputLine = [this] { m_chat.SendInputLine(sInput->text()); };
+    // The toggles' states, however they change, and what the chat takes from them.
+    connect(chkDate, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.date = down;
+        m_chat.setDateStamp(down);
+    });
+    connect(chkTime, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.time = down;
+        m_chat.setTimeStamp(down);
+    });
+    connect(chkLog, &QPushButton::toggled, this, [this](bool down) {
+        m_toggles.log = down;
+        m_chat.setLogging(down);
+    });
+    const auto sendInputLine = [this] { m_chat.sendInputLine(sInput->text()); };
     connect(B_Send, &QPushButton::clicked, this, sendInputLine);
     connect(input, &ChatInput::enterPressed, this, sendInputLine);
     connect(cmdClr, &QPushButton::clicked, this, [this] {
-        m_chat.Clear();
+        m_chat.clear();
         focusInput();
     });
     connect(&m_chat, &ChatHistory::inputEmptied, sInput, &QLineEdit::clear);
@@ -206,9 +210,10 @@ void MainWindow::buildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuOpt = mnuFile->addAction(QStringLiteral("Option(&O)"));
     mnuOpt->setObjectName(QStringLiteral("mnuOpt"));
-    connect(mnuOpt, &QAction::triggered, this, &MainWindow::mnuOptClick);
+    connect(mnuOpt, &QAction::triggered, this, &MainWindow::optionsChosen);
     mnuTSet = mnuFile->addAction(QStringLiteral("Timer(&T)"));
     mnuTSet->setObjectName(QStringLiteral("mnuTSet"));
+    connect(mnuTSet, &QAction::triggered, this, &MainWindow::timeWindowChosen);
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuBar"));
     mnuExit = mnuFile->addAction(QStringLiteral("Exit(&E)"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
@@ -224,23 +229,6 @@ void MainWindow::setTabOrder()
         cmdClr, btnView, chkBusy };
     for (size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget *>(order[i - 1]), const_cast<QWidget *>(order[i]));
-}
-
-void MainWindow::setEcho(EchoLink *echo)
-{
-    m_engine.setEcho(echo);
-    m_busy.setEcho(echo);
-    m_chat.setEcho(echo);
-    if (!echo)
-        return;
-    connect(echo, &EchoLink::TX, &m_engine, &CountdownEngine::onTX);
-    connect(echo, &EchoLink::RX, &m_engine, &CountdownEngine::onRX);
-    connect(echo, &EchoLink::ChatTextReceived, &m_chat, &ChatHistory::receive);
-}
-
-void MainWindow::startTicking()
-{
-    Timer1->start(TickMs);
 }
 
 void MainWindow::setFileDialog(FileDialog &dialog)
@@ -290,76 +278,28 @@ void MainWindow::focusInput()
         sInput->setFocus();
 }
 
-void MainWindow::createOptionsInstance(
-    int32_t lngParam, std::function<void(const SettingsFileValues &)> writeSettingsFile)
+void MainWindow::showChatToggles(const ChatToggles &shown)
 {
-    OptionsHost host { m_settings, this, chkDate, chkTime, chkLog,
-        [this] {
-            m_engine.loadConfiguredTime();
-            m_engine.recomputeTotalSeconds();
-        },
-        std::move(writeSettingsFile), [this] { focusInput(); } };
-    delete m_mfrmT;
-    m_mfrmT = new OptionsInstance(host, this);
-    m_mfrmT->setLngParam(lngParam);
-    connect(m_mfrmT, &OptionsInstance::evtClick, this, &MainWindow::mfrmTEvtClick);
+    bool changed = false;
+    for (const auto &[toggle, down] : { std::pair { chkDate, shown.date }, std::pair { chkTime, shown.time },
+             std::pair { chkLog, shown.log } }) {
+        changed = changed || toggle->isChecked() != down;
+        toggle->setChecked(down);
+    }
+    if (changed)
+        focusInput();
 }
 
-void MainWindow::releaseOptionsInstance()
+void MainWindow::showChatFontSize(int16_t points)
 {
-    delete m_mfrmT;
-    m_mfrmT = nullptr;
-}
-
-TimeSetHost MainWindow::timeSetHost()
-{
-    return { m_settings, m_schedule, this, [this] { focusInput(); }, {} };
-}
-
-void MainWindow::setTimeWindow(TimeWindowHolder &timeWindow)
-{
-    connect(mnuTSet, &QAction::triggered, &timeWindow, &TimeWindowHolder::open);
-}
-
-void MainWindow::mnuOptClick()
-{
-    if (m_mfrmT)
-        m_mfrmT->open();
-}
-
-void MainWindow::mfrmTEvtClick(int32_t)
-{
-    showStampSettings();
-    showChatFontSize();
-}
-
-void MainWindow::showStampSettings()
-{
-    setStampToggle(chkDate, m_settings.DispDate);
-    setStampToggle(chkTime, m_settings.DispTime);
-    setStampToggle(chkLog, m_settings.LogFile);
-}
-
-void MainWindow::showChatFontSize()
-{
-    // A size that never converted stays 0 in the record; the pane keeps its font then.
-    if (m_settings.FontSize <= 0)
+    if (points <= 0)
         return;
     QFont font = lChat->font();
-    font.setPointSize(m_settings.FontSize);
+    font.setPointSize(points);
     lChat->setFont(font);
 }
 
-// Setting a toggle to a new value runs its click handler, as a click would.
-void MainWindow::setStampToggle(QPushButton *toggle, bool on)
-{
-    if (toggle->isChecked() == on)
-        return;
-    toggle->setChecked(on);
-    focusInput();
-}
-
-void MainWindow::ApplyManualLayout()
+void MainWindow::applyManualLayout()
 {
     for (QWidget *w : std::initializer_list<QWidget *> {
              chkDate, chkTime, chkLog, cmdClr, lChat, sInput, B_Send, btnView, chkBusy })
@@ -367,42 +307,6 @@ void MainWindow::ApplyManualLayout()
     QRect outer = outerTwips();
     outer.setHeight(1800);
     setOuterTwips(outer);
-}
-
-QSize MainWindow::frameExtraTwips() const
-{
-    const QSize extra = frameGeometry().size() - size();
-    return { Twips::fromPixels(extra.width()), Twips::fromPixels(extra.height()) };
-}
-
-QRect MainWindow::outerTwips() const
-{
-    const QRect outer = frameGeometry();
-    return { Twips::fromPixels(outer.x()), Twips::fromPixels(outer.y()), Twips::fromPixels(outer.width()),
-        Twips::fromPixels(outer.height()) };
-}
-
-void MainWindow::setOuterTwips(const QRect &given)
-{
-    // Whatever the screen's scaling, the window starts wholly on it, Send and all.
-    const QRect outer = fitOnScreenTwips(given, smallestOuterTwips(m_engine.state().ManualMode));
-    // Before the window manager has framed the window its frame counts as nothing; the
-    // placement is applied again once the frame is known, so the window does not grow by it.
-    if (!isVisible())
-        m_placementBeforeFrame = outer;
-    const QSize extra = frameExtraTwips();
-    const QPoint place = Twips::point(outer.left(), outer.top());
-    const QSize inner = Twips::size(outer.width() - extra.width(), outer.height() - extra.height());
-    if (extra.isNull()) {
-        // Unframed, the window manager puts the frame's corner where the window is moved to.
-        move(place);
-        resize(inner);
-    } else {
-        // Framed, the inner area is placed inside the known frame: moving the frame itself
-        // again would have X11 window managers add the frame to the place a second time.
-        setGeometry(QRect(place + (geometry().topLeft() - frameGeometry().topLeft()), inner));
-    }
-    applyResizeRule();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -418,7 +322,7 @@ void MainWindow::applyResizeRule()
     const QRect outer = outerTwips();
     const ResizeLayout layout = ::applyResizeRule(outer.width(), outer.height(), m_engine.state().ManualMode);
     if (layout.width != outer.width() || layout.height != outer.height()) {
-        const QSize extra = frameExtraTwips();
+        const QSize extra = m_outer.frameExtraTwips();
         resize(Twips::size(layout.width - extra.width(), layout.height - extra.height()));
     }
     if (!layout.chat)
@@ -435,26 +339,8 @@ void MainWindow::showEvent(QShowEvent *event)
     if (m_firstShow) {
         m_firstShow = false;
         StartBtn->setFocus();
-        reapplyPlacementOnceFramed();
+        m_outer.reapplyOnceFramed();
     }
-}
-
-void MainWindow::reapplyPlacementOnceFramed()
-{
-    constexpr int PollMs = 50;
-    constexpr int Polls = 20; // a window manager that frames later than this leaves the frame out
-    auto *poll = new QTimer(this);
-    poll->setInterval(PollMs);
-    connect(poll, &QTimer::timeout, this, [this, poll, left = Polls]() mutable {
-        const bool framed = !frameExtraTwips().isNull();
-        if (framed && m_placementBeforeFrame)
-            setOuterTwips(*m_placementBeforeFrame);
-        if (framed || --left == 0) {
-            m_placementBeforeFrame.reset();
-            poll->deleteLater();
-        }
-    });
-    poll->start();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -463,46 +349,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-// What the settings file stores: the outer placement the operator gave the window. Where the
-// window system keeps the place to itself, the place last read or set is kept; the compact
-// height of manual mode is a mode, so the normal window's height is stored instead.
 WindowPlacement MainWindow::placementTwips() const
 {
-    // Pixels hold only every 15th twip at 96 DPI: a value the window still has, to the pixel,
-    // is stored as it was given, so that a file reads back unchanged.
-    const auto kept = [](int given, int pixels) {
-        return Twips::toPixels(given) == pixels ? given : Twips::fromPixels(pixels);
-    };
-    const QRect frame = frameGeometry();
-    QRect outer(kept(m_placement.x(), frame.x()), kept(m_placement.y(), frame.y()),
-        kept(m_placement.width(), frame.width()), kept(m_placement.height(), frame.height()));
-    if (!windowSystemTellsPlace())
-        outer.moveTopLeft(m_placement.topLeft());
-    if (m_engine.state().ManualMode && outer.height() < CompactBelow)
-        outer.setHeight(m_placement.height());
-    return { outer.x(), outer.y(), outer.width(), outer.height() };
-}
-
-// Qt keeps geometry in ints of pixels, right and bottom edges included: a placement far off
-// any screen is cut to a range where those still fit.
-void MainWindow::setPlacementTwips(const WindowPlacement &placement)
-{
-    const auto cut = [](int32_t value) { return std::clamp(value, -(1 << 24), 1 << 24); };
-    m_placement = QRect(cut(placement.left), cut(placement.top), cut(placement.width), cut(placement.height));
-    setOuterTwips(m_placement);
-}
-
-bool MainWindow::isChkDateChecked() const
-{
-    return chkDate->isChecked();
-}
-
-bool MainWindow::isChkTimeChecked() const
-{
-    return chkTime->isChecked();
-}
-
-bool MainWindow::isChkLogChecked() const
-{
-    return chkLog->isChecked();
+    return m_outer.stored(m_engine.state().ManualMode);
 }

@@ -10,7 +10,7 @@ QString versionNumbers()
     return QStringLiteral("%1.%2.%3").arg(Version::Major).arg(Version::Minor).arg(Version::Revision);
 }
 
-QString CaptionBase()
+QString captionBase()
 {
     return QStringLiteral("KVT Ver.") + versionNumbers() + QLatin1Char(' ');
 }

@@ -13,5 +13,5 @@ inline const QString Title = MessageBox::ProgramTitle;
 // Major, minor and revision of the file version: the first, second and fourth numbers.
 QString versionNumbers();
 // "KVT Ver." + the version numbers + one blank, the front of the caption.
-QString CaptionBase();
+QString captionBase();
 } // namespace ProgramInfo

@@ -7,8 +7,7 @@
 #include "platform/messagebox.h"
 #include "platform/notices.h"
 #include "settings/settings.h"
-#include "settings/settingsfile.h"
-#include "shell/mainwindow.h"
+#include "shell/program.h"
 #include "shell/programinfo.h"
 
 #include <QDir>
@@ -18,37 +17,31 @@ namespace
 const QString CheckKvtIni = QStringLiteral("Please! Chek kvt.ini [KVTDir] session");
 } // namespace
 
-Startup::Startup(MainWindow &window, Settings &settings, SettingsFile &settingsFile, Folders &folders,
-    InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages, QObject *parent)
+Startup::Startup(Program &program, Folders &folders, InstanceLock &instanceLock, EchoLinkFactory &echoFactory,
+    MessageBox &messages, QObject *parent)
     : QObject(parent)
-    , m_window(window)
-    , m_settings(settings)
-    , m_settingsFile(settingsFile)
+    , m_program(program)
     , m_folders(folders)
     , m_instanceLock(instanceLock)
     , m_echoFactory(echoFactory)
     , m_messages(messages)
 {
-    connect(&m_window, &MainWindow::unloading, this, &Startup::unloadHandler);
-    connect(&m_window, &MainWindow::exitChosen, this, &Startup::mnuExitClick);
 }
 
 Startup::Outcome Startup::run()
 {
-    SetProgramFolder();
-    applyLoadedSettings(m_settings, m_settingsFile.LoadSettings());
+    setProgramFolder();
+    m_program.loadSettings();
 
     // Once the question has been asked, a failing step ends start-up through the recovery.
     bool recoveryMode = false;
-    if (!EchoLinkFolderExists()) {
+    if (!echoLinkFolderExists()) {
         const MessageBox::Answer answer = m_messages.show(
             nullptr, QStringLiteral("Manual mode ?"), ProgramInfo::Title, MessageBox::Buttons::YesNo);
         recoveryMode = true;
         if (answer == MessageBox::Answer::Yes) {
-            // The resize rule must already see manual mode when the height changes.
-            m_window.engine().enterManualMode();
+            m_program.enterManualMode();
             m_instanceLock.markManualInstance(); // so that a normal start beside it is refused
-            m_window.ApplyManualLayout();
             openBesideOtherManualCopies();
             commonTail();
             return Outcome::Manual;
@@ -75,9 +68,9 @@ Startup::Outcome Startup::run()
         return Outcome::Abandoned;
     }
 
-    if (!EnsureLogsFolder()) {
+    if (!ensureLogsFolder()) {
         m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
-        mnuExitClick(); // the Closing handler's way out
+        exitProgram(); // the Closing handler's way out
         return Outcome::Stopped;
     }
     commonTail();
@@ -87,14 +80,14 @@ Startup::Outcome Startup::run()
 Startup::Outcome Startup::refuse(const QString &message)
 {
     m_messages.show(nullptr, message, ProgramInfo::Title, MessageBox::Buttons::Ok);
-    m_window.close();
+    m_program.closeWindow();
     return Outcome::Refused;
 }
 
 Startup::Outcome Startup::startupRecovery()
 {
     m_messages.show(nullptr, CheckKvtIni, ProgramInfo::Title, MessageBox::Buttons::Ok);
-    mnuExitClick(); // the Closing handler's way out
+    exitProgram(); // the Closing handler's way out
     return Outcome::Stopped;
 }
 
@@ -106,18 +99,18 @@ void Startup::openBesideOtherManualCopies()
     const int place = m_instanceLock.manualPlace();
     if (place == 0)
         return;
-    m_window.setOuterTwips(m_window.outerTwips().translated(place * CascadeStep, place * CascadeStep));
+    m_program.moveWindowBy(QPoint(place * CascadeStep, place * CascadeStep));
 }
 
-void Startup::SetProgramFolder()
+void Startup::setProgramFolder()
 {
     QString folder = m_folders.programFolder();
     if (!folder.endsWith(Paths::Separator))
         folder += Paths::Separator;
-    m_settings.KVTDir = folder;
+    m_program.settings().KVTDir = folder;
 }
 
-bool Startup::EchoLinkFolderExists()
+bool Startup::echoLinkFolderExists()
 {
     if (m_echoFactory.echoLinkAvailable())
         return true;
@@ -128,9 +121,9 @@ bool Startup::EchoLinkFolderExists()
     return false;
 }
 
-bool Startup::EnsureLogsFolder()
+bool Startup::ensureLogsFolder()
 {
-    const QString logs = m_settings.KVTDir + Paths::LogsName;
+    const QString logs = m_program.settings().KVTDir + Paths::LogsName;
     const std::optional<bool> exists = m_folders.folderExists(logs);
     if (!exists)
         return false;
@@ -144,8 +137,8 @@ void Startup::createEcho()
         return;
     m_echo = created.release();
     m_echo->setParent(this);
-    m_window.setEcho(m_echo);
-    connect(m_echo, &EchoLink::Closing, this, &Startup::mnuExitClick);
+    m_program.attach(m_echo);
+    connect(m_echo, &EchoLink::Closing, this, &Startup::exitProgram);
     // Without Closing the caption only stands still: the operator is told why, once.
     connect(m_echo, &EchoLink::lost, this,
         [this] { tellOnce(QStringLiteral("echolink-lost"), QStringLiteral("EchoLink Connection Lost!!")); });
@@ -156,34 +149,23 @@ void Startup::createEcho()
 
 void Startup::tellOnce(const QString &cause, const QString &text)
 {
-    if (m_notices)
-        m_notices->tellOnce(cause, text);
+    m_program.notices().tellOnce(cause, text);
 }
 
 void Startup::commonTail()
 {
-    const QString captionBase = ProgramInfo::CaptionBase();
-    m_window.engine().setCaptionBase(captionBase);
-    m_window.setWindowTitle(captionBase);
-
-    m_window.engine().loadStartValues();
-
-    m_window.showStampSettings();
-    m_settingsFile.setStampsFromToggles(true);
-
-    m_window.createOptionsInstance(
-        1, [this](const SettingsFileValues &values) { m_settingsFile.WriteSettingsFile(values); });
-
-    m_window.showChatFontSize();
-
+    m_program.setCaptionBase(ProgramInfo::captionBase());
+    m_program.engine().loadStartValues();
+    m_program.showChatToggleSettings();
+    m_program.createOptionsInstance();
+    m_program.showChatFontSize();
     // The tick has no interval before this, so it first runs once start-up is over.
-    m_window.startTicking();
-    m_window.engine().recomputeTotalSeconds();
+    m_program.startTicking();
 }
 
-void Startup::TearDown()
+void Startup::tearDown()
 {
-    m_settingsFile.SaveSettings();
+    m_program.saveSettings();
     if (m_echo) {
         // What EchoLink sent before still comes in, for its lines to be logged below; its
         // Closing among it would only start this again.
@@ -191,22 +173,22 @@ void Startup::TearDown()
         m_echo->takeEventsSent(QDeadlineTimer(EventsSentWaitMs));
         // Events stop at once; the object itself goes once the emitting call has returned.
         m_echo->disconnect();
-        m_window.setEcho(nullptr);
+        m_program.attach(nullptr);
         m_echo->deleteLater();
         m_echo = nullptr;
     }
-    m_window.chat().takeAllWaiting();
-    m_window.releaseOptionsInstance();
+    m_program.chat().takeAllWaiting();
+    m_program.releaseOptionsInstance();
 }
 
-void Startup::mnuExitClick()
+void Startup::exitProgram()
 {
-    TearDown();
-    m_window.close();
+    tearDown();
+    m_program.closeWindow();
 }
 
-void Startup::unloadHandler()
+void Startup::windowClosed()
 {
-    TearDown();
+    tearDown();
     Q_EMIT programEnded();
 }

@@ -7,16 +7,14 @@
 #include <QObject>
 #include <QPointer>
 
-struct Settings;
 class Folders;
 class InstanceLock;
-class MainWindow;
 class MessageBox;
-class Notices;
-class SettingsFile;
+class Program;
 
 // Start-up, the main window's load handler, and shutdown with its three ways out: the window
-// closed, Exit from the menu, and EchoLink's Closing. Holds Echo, EchoLink's object.
+// closed, Exit from the menu, and EchoLink's Closing. Holds Echo, EchoLink's object, and runs
+// the program's steps in their order.
 class Startup : public QObject
 {
     Q_OBJECT
@@ -29,29 +27,27 @@ public:
         Stopped, // the daily-log folder, or a step after "Manual mode ?", failed; the program has ended
     };
 
-    Startup(MainWindow &window, Settings &settings, SettingsFile &settingsFile, Folders &folders,
-        InstanceLock &instanceLock, EchoLinkFactory &echoFactory, MessageBox &messages,
-        QObject *parent = nullptr);
-
-    // Where EchoLink's loss and its unsubscribed events are told; nothing is told without it.
-    void setNotices(Notices &notices) { m_notices = &notices; }
+    Startup(Program &program, Folders &folders, InstanceLock &instanceLock, EchoLinkFactory &echoFactory,
+        MessageBox &messages, QObject *parent = nullptr);
 
     // Runs once, before the window is first shown.
     Outcome run();
 
-    void SetProgramFolder();
+    void setProgramFolder();
     // A test that cannot be made counts as present. Where EchoLink has no folder (on the
     // session bus), an EchoLink the system can start or that runs counts as its folder.
-    bool EchoLinkFolderExists();
+    bool echoLinkFolderExists();
     // KVTDir + "Logs" exists or has been created.
-    bool EnsureLogsFolder();
+    bool ensureLogsFolder();
     // Saves the settings, releases Echo and mfrmT (references already empty stay empty), and
     // logs every chat line received before, those EchoLink has sent but not yet delivered
     // included, for up to EventsSentWaitMs.
-    void TearDown();
+    void tearDown();
     static constexpr int EventsSentWaitMs = 250;
-    // mnuExit, and EchoLink's Closing: TearDown, then unload the window, which ends the program.
-    void mnuExitClick();
+    // mnuExit, and EchoLink's Closing: tearDown, then unload the window, which ends the program.
+    void exitProgram();
+    // The main window's unload: tearDown, and the program ends.
+    void windowClosed();
 
     EchoLink *echo() const { return m_echo; }
 
@@ -68,15 +64,11 @@ private:
     void commonTail();
     Outcome refuse(const QString &message);
     Outcome startupRecovery();
-    void unloadHandler();
 
-    MainWindow &m_window;
-    Settings &m_settings;
-    SettingsFile &m_settingsFile;
+    Program &m_program;
     Folders &m_folders;
     InstanceLock &m_instanceLock;
     EchoLinkFactory &m_echoFactory;
     MessageBox &m_messages;
-    Notices *m_notices = nullptr;
     QPointer<EchoLink> m_echo;
 };

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 // The main window's controls, found by the design names they carry as objectNames, so that a
 // test drives the window as the operator does. A control that has lost its name stops the test.
@@ -42,7 +41,6 @@ public:
     QPlainTextEdit *lChat = find<QPlainTextEdit>("lChat");
     QLineEdit *sInput = find<QLineEdit>("sInput");
     QPushButton *B_Send = find<QPushButton>("B_Send");
-    QTimer *Timer1 = find<QTimer>("Timer1");
     QAction *mnuOpt = find<QAction>("mnuOpt");
     QAction *mnuTSet = find<QAction>("mnuTSet");
     QAction *mnuExit = find<QAction>("mnuExit");

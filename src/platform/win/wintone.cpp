@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/wintone.h"
+#include "platform/win/wintone.h"
 
 #include <windows.h>
 
