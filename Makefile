@@ -8,8 +8,10 @@ JOBS ?= $(shell nproc)
 
 .PHONY: setup build build-sanitize run check test test-sanitize tidy bench fuzz package screenshots windows clean
 
+# The packages the command needs: make check and make tidy need fewer than the rest (see scripts/setup).
+PROFILE = test
 setup:
-	@scripts/setup test
+	@scripts/setup $(PROFILE)
 
 build: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -19,17 +21,21 @@ build: setup
 # the program into the operator's data folder and starts it from there. Under sudo only setup's
 # package installs run as root: the build and the program run as the user who typed the command.
 run:
+	@scripts/has-display
 	@scripts/setup program
 	@scripts/as-sudo-user cmake -S . -B $(RUN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 	@scripts/as-sudo-user cmake --build $(RUN_BUILD) -j $(JOBS) --target kovanti station-sim
 	@scripts/as-sudo-user scripts/run-kovanti $(RUN_BUILD)
 
 # The quick inner loop: the unit and window tests of one build, without the Windows program,
-# Wine, the Debian package or the sanitizer rerun. make test stays the whole contract.
+# Wine, the Debian package or the sanitizer rerun, and without their tools. make test stays the
+# whole contract.
+check: PROFILE = check
 check: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -E '^(wine_.*|windows_.*|package|sudo_make_run)$$'
 
-# The checks of .clang-tidy over the program's own sources.
+# The checks of .clang-tidy over the program's own sources; any finding fails.
+tidy: PROFILE = tidy
 tidy: setup
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Prints the longest time the user-interface thread waits in a call of the D-Bus link while
-// EchoLink (the station simulator, on a private bus of our own) is stopped with SIGSTOP.
+// The D-Bus link against the station simulator on a private bus of our own: what its start-up
+// costs before the window can show (the time, and the calls a bus monitor sees it make until the
+// first call sign is in), and the longest time the user-interface thread waits in a call while
+// EchoLink is stopped with SIGSTOP.
 #include "platform/dbusecholink.h"
+#include "platform/sessionbus.h"
+#include "timing.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -15,10 +20,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace
 {
 constexpr int Rounds = 5;
+constexpr int StartupRounds = 15;
 const QString Service = QStringLiteral("EchoLink.EchoLinkApp");
 
 double msOf(const std::function<void()> &call)
@@ -38,6 +45,113 @@ void processEvents(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
     }
+}
+
+// dbus-monitor on the bus, listing every method call with its sender.
+class CallMonitor
+{
+public:
+    explicit CallMonitor(const QString &address)
+    {
+        m_monitor.start(QStringLiteral("dbus-monitor"),
+            { QStringLiteral("--address"), address, QStringLiteral("--profile"),
+                QStringLiteral("type='method_call'") });
+        // It prints its header once it listens.
+        m_listening = m_monitor.waitForStarted() && m_monitor.waitForReadyRead(5000);
+    }
+    ~CallMonitor()
+    {
+        m_monitor.terminate();
+        m_monitor.waitForFinished(2000);
+    }
+    CallMonitor(const CallMonitor &) = delete;
+    CallMonitor &operator=(const CallMonitor &) = delete;
+
+    bool listening() const { return m_listening; }
+
+    // The members called by each sender so far, in order.
+    std::map<QString, QStringList> callsBySender()
+    {
+        m_monitor.waitForReadyRead(200);
+        m_output += m_monitor.readAllStandardOutput();
+        std::map<QString, QStringList> calls;
+        for (const QByteArray &line : m_output.split('\n')) {
+            // mc, time, serial, sender, destination, path, interface, member
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() >= 8 && fields[0] == "mc")
+                calls[QString::fromUtf8(fields[3])] << QString::fromUtf8(fields[7]);
+        }
+        return calls;
+    }
+
+private:
+    QProcess m_monitor;
+    QByteArray m_output;
+    bool m_listening = false;
+};
+
+struct Startup {
+    double ms = 0;
+    QString sender; // the connection's unique name
+    bool gotCallsign = false;
+};
+
+// One start-up as the program makes it: the session bus reached within its wait, the question of
+// whether EchoLink is there, and the link made. Its time ends where the window could show; the
+// first call sign comes later, without holding it.
+Startup startUp(const QString &address, int round, std::vector<std::unique_ptr<EchoLink>> &links)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool silent
+        = SessionBus::silent(address.toUtf8(), QDeadlineTimer(DBusEchoLinkFactory::StartupWaitMs));
+    const QDBusConnection connection
+        = QDBusConnection::connectToBus(address, QStringLiteral("startup-%1").arg(round));
+    DBusEchoLinkFactory factory(connection);
+    std::unique_ptr<EchoLink> link = !silent && factory.echoLinkAvailable() ? factory.create() : nullptr;
+    Startup startup { double(timer.nsecsElapsed()) / 1e6, connection.baseService() };
+    QElapsedTimer waited;
+    waited.start();
+    while (link && link->lastCallsign().isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    startup.gotCallsign = link && !link->lastCallsign().isEmpty();
+    // Kept until the end, so that no release of a link falls among the calls counted.
+    links.push_back(std::move(link));
+    return startup;
+}
+
+void measureStartup(const QString &address)
+{
+    CallMonitor monitor(address);
+    if (!monitor.listening()) {
+        std::printf("# link: no dbus-monitor on the bus; link_startup_* skipped\n");
+        return;
+    }
+    std::vector<std::unique_ptr<EchoLink>> links;
+    std::vector<Startup> startups;
+    for (int round = 0; round < StartupRounds; ++round) {
+        startups.push_back(startUp(address, round, links));
+        if (!startups.back().gotCallsign) {
+            std::printf("# link: start-up %d got no call sign; link_startup_* skipped\n", round);
+            return;
+        }
+    }
+    // Every start-up makes the same calls; the last one's are shown.
+    std::map<QString, QStringList> calls = monitor.callsBySender();
+    const QStringList made = calls[startups.back().sender];
+    std::vector<double> ms;
+    for (const Startup &startup : startups)
+        ms.push_back(startup.ms);
+    std::printf("# link: calls of one start-up until its first call sign is in: %s\n",
+        qPrintable(made.join(QStringLiteral(", "))));
+    std::printf("# link: start-up before the window can show (bus reached, EchoLink asked for and "
+                "made), median of %d, the simulator already running\n",
+        StartupRounds);
+    std::printf("link_startup_calls: %lld\n", static_cast<long long>(made.size()));
+    std::printf("link_startup_ms: %.2f ms\n", Timing::median(ms));
+    links.clear();
+    for (int round = 0; round < StartupRounds; ++round)
+        QDBusConnection::disconnectFromBus(QStringLiteral("startup-%1").arg(round));
 }
 
 // Stops the simulator and always lets it go again: a stopped process would outlive its bus.
@@ -70,6 +184,14 @@ int main(int argc, char *argv[])
         return 0;
     }
     const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+    // EchoLink runs before the program starts: its own start is not the program's to count.
+    {
+        QDBusConnection warm = QDBusConnection::connectToBus(address, QStringLiteral("warm"));
+        warm.call(QDBusMessage::createMethodCall(Service, QStringLiteral("/Control"),
+            QStringLiteral("Kovanti.StationSim.Control"), QStringLiteral("Received")));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("warm"));
+    measureStartup(address);
     {
         QDBusConnection connection = QDBusConnection::connectToBus(address, QStringLiteral("bench"));
         DBusEchoLinkFactory factory(connection);

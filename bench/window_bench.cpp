@@ -2,17 +2,20 @@
 // Start-up, memory and CPU of the whole kovanti process in a real X session, beside a bare
 // Qt main window and beside the text floor, a window that draws the same texts in the same faces. The first
 // paint is seen from outside: the DAMAGE extension reports the first drawing into the program's main window,
-// so the program needs no flag or hook of its own.
+// so the program needs no flag or hook of its own. Then the window's holds under chat floods, also seen
+// from outside: how long it takes to answer a window manager's ping.
 //
-//   window_bench KOVANTI BARE FLOOR SCRATCH
+//   window_bench KOVANTI BARE FLOOR SCRATCH CHAT_SENDER
 //
 // DISPLAY and DBUS_SESSION_BUS_ADDRESS come from the caller (xvfb-run, dbus-run-session), and
-// the bus must be able to start the station simulator. BENCH_CPU_SECONDS shortens the two CPU
-// windows (60 s each by default).
+// the bus must be able to start the station simulator and carry a message of 100 MB. CHAT_SENDER
+// has the simulator raise the floods. BENCH_CPU_SECONDS shortens the two CPU windows (60 s each
+// by default); BENCH_HOLDS_ONLY=1 leaves start-up and CPU out.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,11 +64,12 @@ struct Program {
     std::string settings; // kvt.ini beside the executable, rewritten before each launch; empty: none
 };
 
-std::string settingsText(const fs::path &folder, const std::string &timer)
+std::string settingsText(const fs::path &folder, const std::string &timer, bool log = false)
 {
     const std::vector<std::string> lines = { "Timer=" + timer, "FontSize=9", "Stanby=5", "SyncTx=1",
-        "SyncRx=1", "Alarm=1", "DispDate=0", "DispTime=1", "LogFile=0", "Position= 100, 100, 5640, 8460",
-        "KVTDir=" + folder.string() + "/", "Timer01=00:00:00,00:00:00,0", "Timer02=00:00:00,00:00:00,0" };
+        "SyncRx=1", "Alarm=1", "DispDate=0", "DispTime=1", log ? "LogFile=1" : "LogFile=0",
+        "Position= 100, 100, 5640, 8460", "KVTDir=" + folder.string() + "/", "Timer01=00:00:00,00:00:00,0",
+        "Timer02=00:00:00,00:00:00,0" };
     std::string text;
     for (const std::string &line : lines)
         text += line + "\r\n";
@@ -121,6 +125,18 @@ public:
         return "ended by signal " + std::to_string(WTERMSIG(m_status));
     }
 
+    // The time from now to the child's end; nothing when it is still running after the timeout.
+    std::optional<double> msToExit(std::chrono::seconds timeout)
+    {
+        const auto from = Clock::now();
+        while (running()) {
+            if (Clock::now() - from > timeout)
+                return std::nullopt;
+            std::this_thread::sleep_for(1ms);
+        }
+        return msBetween(from, Clock::now());
+    }
+
     void stop()
     {
         if (!running())
@@ -152,13 +168,23 @@ std::optional<std::string> procField(pid_t pid, const std::string &file, const s
     return std::nullopt;
 }
 
-// Peak resident memory so far, in MiB.
-std::optional<double> peakResidentMiB(pid_t pid)
+std::optional<double> statusMiB(pid_t pid, const std::string &field)
 {
-    const auto kib = procField(pid, "status", "VmHWM:");
+    const auto kib = procField(pid, "status", field);
     if (!kib)
         return std::nullopt;
     return std::stod(*kib) / 1024.0;
+}
+
+// Peak resident memory so far, in MiB.
+std::optional<double> peakResidentMiB(pid_t pid)
+{
+    return statusMiB(pid, "VmHWM:");
+}
+
+std::optional<double> residentMiB(pid_t pid)
+{
+    return statusMiB(pid, "VmRSS:");
 }
 
 // User plus system time of the whole process, in ms (the kernel counts it in clock ticks).
@@ -188,6 +214,25 @@ std::optional<double> cpuClockMs(pid_t pid)
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+xcb_window_t rootOf(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+struct Painted {
+    Clock::time_point at;
+    xcb_window_t window;
+};
+
 // Watches the X server for top-level windows and the first drawing into them.
 class PaintWatch
 {
@@ -204,11 +249,10 @@ public:
         free(xcb_damage_query_version_reply(
             m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
         // Without a window manager every top-level window is a child of the root.
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, root, XCB_CW_EVENT_MASK, &mask);
-        m_netWmName = atom("_NET_WM_NAME");
-        m_netWmPid = atom("_NET_WM_PID");
+        xcb_change_window_attributes(m_connection, rootOf(m_connection), XCB_CW_EVENT_MASK, &mask);
+        m_netWmName = internAtom(m_connection, "_NET_WM_NAME");
+        m_netWmPid = internAtom(m_connection, "_NET_WM_PID");
         m_ready = true;
     }
     ~PaintWatch() { xcb_disconnect(m_connection); }
@@ -218,10 +262,10 @@ public:
     bool ready() const { return m_ready; }
 
     // The moment of the first drawing into a mapped window of the child whose title begins with
-    // the prefix; nothing when the child ends or the time runs out. `seen` collects the titles
-    // of the child's other windows drawn meanwhile, for the report when nothing matched.
-    std::optional<Clock::time_point> firstPaint(
-        Child &child, const std::string &titlePrefix, std::string &seen)
+    // the prefix, and that window; nothing when the child ends or the time runs out. `seen`
+    // collects the titles of the child's other windows drawn meanwhile, for the report when
+    // nothing matched.
+    std::optional<Painted> firstPaint(Child &child, const std::string &titlePrefix, std::string &seen)
     {
         const auto deadline = Clock::now() + PaintTimeout;
         while (Clock::now() < deadline && child.running()) {
@@ -241,7 +285,7 @@ public:
     }
 
 private:
-    std::optional<Clock::time_point> handle(
+    std::optional<Painted> handle(
         xcb_generic_event_t *event, pid_t pid, const std::string &titlePrefix, std::string &seen)
     {
         const auto now = Clock::now();
@@ -265,21 +309,12 @@ private:
             if (m_mapped.count(window) && windowPid(window) == uint32_t(pid)) {
                 const std::string title = windowTitle(window);
                 if (title.rfind(titlePrefix, 0) == 0)
-                    return now;
+                    return Painted { now, window };
                 if (seen.find("'" + title + "'") == std::string::npos)
                     seen += " '" + title + "'";
             }
         }
         return std::nullopt;
-    }
-
-    xcb_atom_t atom(const char *name)
-    {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return result;
     }
 
     std::string property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
@@ -318,17 +353,167 @@ private:
     std::set<xcb_window_t> m_mapped;
 };
 
+// Pings a window as a window manager does (_NET_WM_PING), one ping at a time every 10 ms, from a
+// connection and a thread of its own: the longest wait for an answer is the longest time the
+// program held its window, as the operator would feel it.
+class PingMeter
+{
+public:
+    explicit PingMeter(xcb_window_t window)
+        : m_window(window)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~PingMeter() { stop(); }
+    PingMeter(const PingMeter &) = delete;
+    PingMeter &operator=(const PingMeter &) = delete;
+
+    struct Answers {
+        double longestMs = 0;
+        int answered = 0;
+        int lost = 0; // no answer within 20 s
+    };
+    Answers stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answers;
+    }
+
+private:
+    void run()
+    {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(connection)) {
+            // The program answers to the root window, to those who watch its structure.
+            const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection, rootOf(connection), XCB_CW_EVENT_MASK, &mask);
+            const xcb_atom_t protocols = internAtom(connection, "WM_PROTOCOLS");
+            const xcb_atom_t ping = internAtom(connection, "_NET_WM_PING");
+            for (uint32_t serial = 1; !m_stop; ++serial) {
+                xcb_client_message_event_t event = {};
+                event.response_type = XCB_CLIENT_MESSAGE;
+                event.format = 32;
+                event.window = m_window;
+                event.type = protocols;
+                event.data.data32[0] = ping;
+                event.data.data32[1] = serial;
+                event.data.data32[2] = m_window;
+                const auto sent = Clock::now();
+                xcb_send_event(
+                    connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+                xcb_flush(connection);
+                if (answered(connection, ping, serial, sent + 20s)) {
+                    m_answers.longestMs = std::max(m_answers.longestMs, msBetween(sent, Clock::now()));
+                    ++m_answers.answered;
+                } else {
+                    ++m_answers.lost;
+                }
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        xcb_disconnect(connection);
+    }
+
+    static bool answered(
+        xcb_connection_t *connection, xcb_atom_t ping, uint32_t serial, Clock::time_point until)
+    {
+        while (Clock::now() < until && !xcb_connection_has_error(connection)) {
+            while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+                const auto *answer = reinterpret_cast<xcb_client_message_event_t *>(event);
+                const bool ours = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+                    && answer->data.data32[0] == ping && answer->data.data32[1] == serial;
+                free(event);
+                if (ours)
+                    return true;
+            }
+            pollfd fd { xcb_get_file_descriptor(connection), POLLIN, 0 };
+            poll(&fd, 1, 5);
+        }
+        return false;
+    }
+
+    xcb_window_t m_window;
+    std::atomic<bool> m_stop { false };
+    Answers m_answers;
+    std::thread m_thread; // last: it starts once the rest is in place
+};
+
+// Resizes a top-level window; without a window manager the server applies it at once.
+void resizeWindow(xcb_window_t window, uint32_t width, uint32_t height)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const uint32_t size[] = { width, height };
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// Runs a helper to its end; false when it failed.
+bool runToEnd(const fs::path &program, const std::vector<std::string> &arguments)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char *> argv { const_cast<char *>(program.c_str()) };
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the simulator raises: lines of letters behind their number ("x") or bare line feeds ("lf").
+struct Flood {
+    int lines;
+    int length;
+    const char *fill;
+    std::vector<std::string> arguments(bool closing = false) const
+    {
+        std::vector<std::string> list { std::to_string(lines), std::to_string(length), fill };
+        if (closing)
+            list.push_back("closing");
+        return list;
+    }
+    // Each log line is "[HH:MM:SS]", the text and CR LF, all of one byte a unit here.
+    std::uintmax_t loggedBytes() const { return std::uintmax_t(lines) * std::uintmax_t(length + 12); }
+};
+
+// The lines of the day's log files in a folder.
+long loggedLines(const fs::path &logs)
+{
+    long lines = 0;
+    std::error_code error;
+    for (const auto &entry : fs::directory_iterator(logs, error)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        lines += long(std::count(std::istreambuf_iterator<char>(in), {}, '\n'));
+    }
+    return lines;
+}
+
 struct Startup {
     double ms;
     double peakMiB;
 };
 
+struct Hold {
+    PingMeter::Answers answers;
+    double peakMiB = 0;
+    double beforeMiB = 0; // once the window has settled, before the flood
+    double afterMiB = 0; // once the flood is logged and shown
+    long loggedLines = 0;
+};
+
 class Bench
 {
 public:
-    Bench(PaintWatch &watch, fs::path scratch)
+    Bench(PaintWatch &watch, fs::path scratch, fs::path sender)
         : m_watch(watch)
         , m_scratch(std::move(scratch))
+        , m_sender(std::move(sender))
     {
     }
 
@@ -344,7 +529,7 @@ public:
         const auto peak = peakResidentMiB(child.pid());
         if (!peak)
             return std::nullopt;
-        return Startup { msBetween(child.launched, *painted), *peak };
+        return Startup { msBetween(child.launched, painted->at), *peak };
     }
 
     // CPU over one window of the given length, idle and then while counting down.
@@ -368,6 +553,95 @@ public:
             print("cpu_ms_per_min_idle", idle->first * perMinute, "ms", idle->second * perMinute);
     }
 
+    // The longest answer of the window while the simulator floods it, Log on, until the flood is
+    // logged and shown; with resizes, that of resizing the window afterwards instead.
+    std::optional<Hold> hold(const Program &program, const Flood &flood, bool resizes = false)
+    {
+        const fs::path logs = freshLogs(program);
+        Child child(program, log(program));
+        const auto painted = waitForWindow(child, program);
+        if (!painted)
+            return std::nullopt;
+        std::this_thread::sleep_for(SettleAfterPaint);
+        Hold hold;
+        hold.beforeMiB = residentMiB(child.pid()).value_or(0);
+        PingMeter meter(painted->window);
+        if (!runToEnd(m_sender, flood.arguments()))
+            std::printf("# holds: the simulator did not raise every line\n");
+        waitForLog(child, logs, flood.loggedBytes());
+        // The pane shows at the end of the turn that logged, and the allocator settles.
+        std::this_thread::sleep_for(1s);
+        hold.answers = meter.stop();
+        if (resizes) {
+            PingMeter resizing(painted->window);
+            for (int i = 0; i < 6; ++i) {
+                resizeWindow(painted->window, i % 2 ? 400 : 480, 560);
+                std::this_thread::sleep_for(300ms);
+            }
+            hold.answers = resizing.stop();
+        }
+        hold.peakMiB = peakResidentMiB(child.pid()).value_or(0);
+        hold.afterMiB = residentMiB(child.pid()).value_or(0);
+        hold.loggedLines = loggedLines(logs);
+        if (!child.running())
+            std::printf("# holds: kovanti %s during the flood\n", child.status().c_str());
+        return hold;
+    }
+
+    // How long the program takes to end once the simulator has raised a flood and then Closing,
+    // or once SIGTERM follows the flood, and how many of its lines the log then holds.
+    void end(const Program &program, const char *name, const Flood &flood, bool closing)
+    {
+        const fs::path logs = freshLogs(program);
+        Child child(program, log(program));
+        if (!waitForWindow(child, program))
+            return;
+        std::this_thread::sleep_for(SettleAfterPaint);
+        runToEnd(m_sender, flood.arguments(closing));
+        if (!closing)
+            kill(child.pid(), SIGTERM);
+        const auto ms = child.msToExit(120s);
+        const long logged = loggedLines(logs);
+        if (!ms) {
+            std::printf("# %s: kovanti did not end within 120 s\n", name);
+            return;
+        }
+        std::printf("%s: %.0f ms (%s; logged %ld of %d lines)\n", name, *ms, child.status().c_str(), logged,
+            flood.lines);
+    }
+
+    // A simulator that was sent a message of more than 63 MB never reads its bus again (libdbus's
+    // limit on what a connection holds, and Qt 6.4 re-enabling its socket from the wrong thread):
+    // each case ends the one it used, and the bus starts a fresh one for the next.
+    static void endSimulator()
+    {
+        const std::string pid = busAnswer("GetConnectionUnixProcessID string:EchoLink.EchoLinkApp");
+        const size_t number = pid.find("uint32 ");
+        if (number == std::string::npos)
+            return;
+        kill(pid_t(std::atol(pid.c_str() + number + 7)), SIGKILL);
+        for (int i = 0; i < 500
+             && busAnswer("NameHasOwner string:EchoLink.EchoLinkApp").find("true") != std::string::npos;
+             ++i)
+            std::this_thread::sleep_for(10ms);
+    }
+
+    // What the bus itself answers to a call of its interface.
+    static std::string busAnswer(const std::string &call)
+    {
+        const std::string command = "dbus-send --session --print-reply --dest=org.freedesktop.DBus "
+                                    "/org/freedesktop/DBus org.freedesktop.DBus."
+            + call + " 2>/dev/null";
+        std::string answer;
+        if (std::FILE *reply = popen(command.c_str(), "r")) {
+            char text[256];
+            while (const size_t length = std::fread(text, 1, sizeof text, reply))
+                answer.append(text, length);
+            pclose(reply);
+        }
+        return answer;
+    }
+
     // Asks the simulator through its control interface; the bus starts it when it is not running.
     static bool control(const std::string &call)
     {
@@ -378,7 +652,7 @@ public:
     }
 
 private:
-    std::optional<Clock::time_point> waitForWindow(Child &child, const Program &program)
+    std::optional<Painted> waitForWindow(Child &child, const Program &program)
     {
         std::string seen;
         const auto painted = m_watch.firstPaint(child, program.titlePrefix, seen);
@@ -389,6 +663,34 @@ private:
                 seen.empty() ? " none" : seen.c_str());
         }
         return painted;
+    }
+
+    // The program's daily-log folder, emptied (start-up makes it again), with a fresh simulator.
+    fs::path freshLogs(const Program &program) const
+    {
+        endSimulator();
+        control("Received");
+        clearLock();
+        const fs::path logs = program.executable.parent_path() / "Logs";
+        fs::remove_all(logs);
+        return logs;
+    }
+
+    // Until the log holds that many bytes, the program has ended, or two minutes have gone.
+    static void waitForLog(Child &child, const fs::path &logs, std::uintmax_t bytes)
+    {
+        const auto until = Clock::now() + 120s;
+        while (loggedBytes(logs) < bytes && child.running() && Clock::now() < until)
+            std::this_thread::sleep_for(20ms);
+    }
+
+    static std::uintmax_t loggedBytes(const fs::path &logs)
+    {
+        std::uintmax_t bytes = 0;
+        std::error_code error;
+        for (const auto &entry : fs::directory_iterator(logs, error))
+            bytes += entry.file_size(error);
+        return bytes;
     }
 
     // A stale lock of the previous run would be taken over, but a real start finds none.
@@ -425,6 +727,7 @@ private:
 
     PaintWatch &m_watch;
     fs::path m_scratch;
+    fs::path m_sender;
 };
 
 // A private copy of an executable, so its kvt.ini and Logs/ land in the scratch folder.
@@ -485,12 +788,56 @@ void printStartup(
     std::printf("rss_ratio: %.2f x\n", mib / column(bare, &Startup::peakMiB));
     std::printf("rss_ratio_text_floor: %.2f x\n", mib / column(floor, &Startup::peakMiB));
 }
+void printHold(const char *name, const std::optional<Hold> &hold, const Flood &flood)
+{
+    if (!hold)
+        return;
+    std::printf("%s: %.0f ms (pings answered %d, lost %d; peak RSS %.0f MiB; logged %ld of %d lines)\n", name,
+        hold->answers.longestMs, hold->answers.answered, hold->answers.lost, hold->peakMiB, hold->loggedLines,
+        flood.lines);
+}
+
+// The window's longest answer from outside while it takes floods with Log on, the memory it
+// keeps after them, and its end behind a flood.
+void printHolds(Bench &bench, Program kovanti, const fs::path &folder)
+{
+    kovanti.settings = settingsText(folder, "00:03:00", true);
+    std::printf("# holds: the real window's longest _NET_WM_PING answer (one ping at a time, every 10 ms) "
+                "while the simulator floods it, Log on\n");
+    const struct {
+        const char *name;
+        Flood flood;
+    } lines[] = {
+        { "chat_hold_ms_line_10mb_logged", { 1, 10'000'000, "x" } },
+        { "chat_hold_ms_line_30mb_logged", { 1, 30'000'000, "x" } },
+        { "chat_hold_ms_line_100mb_logged", { 1, 100'000'000, "x" } },
+    };
+    for (const auto &c : lines)
+        printHold(c.name, bench.hold(kovanti, c.flood), c.flood);
+
+    const Flood lineFeeds { 15, 60'000, "lf" };
+    printHold("chat_hold_ms_resize_900k_line_feeds", bench.hold(kovanti, lineFeeds, true), lineFeeds);
+
+    const Flood longLines { 5, 10'000'000, "x" };
+    if (const auto hold = bench.hold(kovanti, longLines)) {
+        std::printf(
+            "rss_kept_mib_after_5_lines_of_10mb: %.1f MiB (RSS %.1f MiB before the lines, %.1f MiB once "
+            "the pane has cut them; peak %.0f MiB)\n",
+            hold->afterMiB - hold->beforeMiB, hold->beforeMiB, hold->afterMiB, hold->peakMiB);
+    }
+
+    std::printf("# end: from the simulator's last event to the program's exit, and the lines the log then "
+                "holds\n");
+    bench.end(kovanti, "end_ms_closing_after_100_lines_of_1000", { 100, 1000, "x" }, true);
+    bench.end(kovanti, "end_ms_closing_after_5000_lines_of_300", { 5000, 300, "x" }, true);
+    bench.end(kovanti, "end_ms_sigterm_after_100k_lines_of_1000", { 100'000, 1000, "x" }, false);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s KOVANTI BARE FLOOR SCRATCH\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s KOVANTI BARE FLOOR SCRATCH CHAT_SENDER\n", argv[0]);
         return 0;
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -516,7 +863,11 @@ int main(int argc, char *argv[])
     if (!Bench::control("Received"))
         std::printf("# window: the station simulator did not start on this bus\n");
 
-    Bench bench(watch, scratch);
+    Bench bench(watch, scratch, argv[5]);
+    if (std::getenv("BENCH_HOLDS_ONLY")) {
+        printHolds(bench, kovanti, kovantiFolder);
+        return 0;
+    }
     // The first runs warm the file cache; a program that does not start here will not later.
     if (!bench.startup(kovanti) || !bench.startup(bare) || !bench.startup(floor)) {
         std::printf("# startup: no first paint; start-up, memory and CPU figures skipped\n");
@@ -545,5 +896,6 @@ int main(int argc, char *argv[])
         static_cast<long long>(window.count()));
     kovanti.settings = settingsText(kovantiFolder, "01:00:00");
     bench.cpu(kovanti, window);
+    printHolds(bench, kovanti, kovantiFolder);
     return 0;
 }

@@ -6,5 +6,5 @@ set(service "${services}/EchoLink.EchoLinkApp.service")
 message(STATUS "Installing: ${service}")
 file(MAKE_DIRECTORY "${services}")
 file(WRITE "${service}"
-  "[D-BUS Service]\nName=EchoLink.EchoLinkApp\nExec=${CMAKE_INSTALL_PREFIX}/${KOVANTI_BINDIR}/station-sim\n")
+  "[D-BUS Service]\nName=EchoLink.EchoLinkApp\nExec=${CMAKE_INSTALL_PREFIX}/${KOVANTI_LIBEXECDIR}/kovanti/station-sim\n")
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${service}")

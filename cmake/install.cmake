@@ -2,7 +2,9 @@
 # Install rules; debian/ splits them into the kovanti and kovanti-station-sim packages.
 include(GNUInstallDirs)
 
-install(TARGETS kovanti station-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS kovanti RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# No command of the user's: the session bus starts it, by the path its activation file names.
+install(TARGETS station-sim RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/kovanti)
 install(FILES data/io.github.kovanti.Kovanti.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The version these files name is the project's.
 foreach(file io.github.kovanti.Kovanti.metainfo.xml kovanti.1 station-sim.1)
@@ -19,5 +21,5 @@ install(FILES ${CMAKE_BINARY_DIR}/data/kovanti.1 ${CMAKE_BINARY_DIR}/data/statio
 install(FILES Readme.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kovanti)
 
 # The session bus starts the installed simulator when Kovanti asks for EchoLink and none runs.
-install(CODE "set(KOVANTI_BINDIR \"${CMAKE_INSTALL_BINDIR}\")\nset(KOVANTI_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
+install(CODE "set(KOVANTI_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")\nset(KOVANTI_DATADIR \"${CMAKE_INSTALL_DATADIR}\")")
 install(SCRIPT cmake/install-dbus-service.cmake)

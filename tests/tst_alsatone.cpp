@@ -4,6 +4,7 @@
 // a device name that does not exist.
 #include "platform/alsatone.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -72,6 +73,17 @@ private Q_SLOTS:
             QVERIFY(tone.beep(1000, 100));
             QCOMPARE(QFileInfo(m_sink).size(), qint64(FramesPerBeep * sizeof(short)));
         }
+    }
+
+    // The file sink takes the whole tone at once: the beep still holds the thread for its 100 ms,
+    // as the tone sounds on a real device.
+    void beepHoldsForItsLength()
+    {
+        AlsaTone tone("kovanti_file");
+        QElapsedTimer held;
+        held.start();
+        QVERIFY(tone.beep(1000, 100));
+        QVERIFY2(held.elapsed() >= 100, qPrintable(QString::number(held.elapsed())));
     }
 
     // Without a device a beep is skipped; the first one says so in one line, later ones

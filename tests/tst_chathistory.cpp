@@ -372,6 +372,8 @@ private Q_SLOTS:
         f.history.setLogging(true);
         const QString huge = QStringLiteral("head") + QString(3'000'000, u'x');
         f.history.AppendChatLine(huge);
+        for (int turn = 0; turn < 1000 && f.history.text().isEmpty(); ++turn)
+            QCoreApplication::processEvents();
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'x'));
         QCOMPARE(f.log().size(), qsizetype(10 + huge.size() + 2)); // the log keeps it whole
         // Short of the bound, but longer than a line the pane can lay out at once.
@@ -379,6 +381,33 @@ private Q_SLOTS:
         f.history.AppendChatLine(QStringLiteral("before"));
         f.history.AppendChatLine(QString(ChatHistory::LongestLine + 1, u'z'));
         QCOMPARE(f.history.text(), QString(ChatHistory::SafetyTail, u'z'));
+    }
+
+    // A line longer than the log's share of a turn is written a part a turn, behind the lines
+    // before it and ahead of those after, and shown once it is logged whole.
+    void aLongLineIsLoggedAPartATurn()
+    {
+        Fixture f;
+        f.history.setLogging(true);
+        const QString longLine = QStringLiteral("JA2AAA>") + QString(3 * ChatHistory::LogBatchUnits, u'x');
+        f.history.receive(QStringLiteral("before"));
+        f.history.receive(longLine);
+        f.history.receive(QStringLiteral("after"));
+        const QByteArray expectedLog
+            = "[09:05:07]before\r\n[09:05:07]" + longLine.toLatin1() + "\r\n[09:05:07]after\r\n";
+        qsizetype logged = 0;
+        for (int turn = 0; turn < 1000 && f.log().size() < expectedLog.size(); ++turn) {
+            QCoreApplication::processEvents();
+            const qsizetype now = f.log().size();
+            QVERIFY2(
+                now - logged <= ChatHistory::LogBatchUnits + 64, qPrintable(QString::number(now - logged)));
+            // Not shown before its last part is in the log.
+            QCOMPARE(f.history.text().contains(u'x'), now >= expectedLog.size() - 17);
+            logged = now;
+        }
+        QVERIFY(f.log() == expectedLog);
+        QCoreApplication::processEvents();
+        QVERIFY(f.history.text().endsWith(Sep + "after"));
     }
 
     // More waiting than the history could keep: the history shows only the newest of them,
@@ -404,6 +433,30 @@ private Q_SLOTS:
         QVERIFY(kept.size() <= ChatHistory::SafetyBound);
         QVERIFY(kept.endsWith(QString::number(lines - 1) + QString(10'000, u'y')));
         QVERIFY(!kept.contains(QStringLiteral("before")));
+    }
+
+    // A turn takes waiting lines for 20 ms of its time, and the first of them whatever it costs.
+    void aTurnTakesLinesForTwentyMilliseconds_data()
+    {
+        QTest::addColumn<int>("msPerLine");
+        QTest::addColumn<int>("linesPerTurn");
+        QTest::newRow("1 ms a line") << 1 << 20;
+        QTest::newRow("7 ms a line") << 7 << 3;
+        QTest::newRow("a line that takes longer than a turn") << 25 << 1;
+    }
+    void aTurnTakesLinesForTwentyMilliseconds()
+    {
+        QFETCH(int, msPerLine);
+        QFETCH(int, linesPerTurn);
+        Fixture f;
+        // Each line the history has taken has cost msPerLine.
+        f.history.setElapsedClock([&f, msPerLine] { return f.history.text().count(Sep) * msPerLine; });
+        for (int i = 0; i < 100; ++i)
+            f.history.receive(QStringLiteral("line"));
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text().count(Sep), linesPerTurn);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.history.text().count(Sep), 2 * linesPerTurn);
     }
 
     // Whatever drains the waiting lines, a turn of the event loop takes a bounded share of them;

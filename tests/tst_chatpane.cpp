@@ -294,6 +294,42 @@ private Q_SLOTS:
             anywhereAfterTrim ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
 
+    // However many line breaks come, the pane never holds more than MostLineBreaks of them
+    // (each is a block it lays out again whenever its width changes), and shows the exact tail
+    // of what came.
+    void lineBreaksReceivedAreBounded_data()
+    {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("bare line feeds") << QStringLiteral("\n");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("lone CRs") << QStringLiteral("\r");
+        QTest::newRow("paragraph separators") << QString(QChar::ParagraphSeparator);
+    }
+    void lineBreaksReceivedAreBounded()
+    {
+        QFETCH(QString, lineBreak);
+        Fixture f;
+        QString all;
+        for (int i = 0; i < 15; ++i) {
+            const QString line = QString::number(i) + lineBreak.repeated(60'000 / lineBreak.size());
+            Q_EMIT f.link.ChatTextReceived(line);
+            all += Sep + line;
+        }
+        Q_EMIT f.link.ChatTextReceived(QStringLiteral("end"));
+        all += Sep + QStringLiteral("end");
+        const QTextDocument *pane = f.ui.lChat->document();
+        int mostBlocks = 0;
+        for (int turn = 0; turn < 1000 && !f.history().endsWith(QStringLiteral("end")); ++turn) {
+            QCoreApplication::processEvents();
+            mostBlocks = std::max(mostBlocks, pane->blockCount());
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(mostBlocks <= ChatHistory::MostLineBreaks + 1, qPrintable(QString::number(mostBlocks)));
+        QVERIFY(pane->blockCount() > ChatHistory::KeptLineBreaks / 2);
+        QVERIFY(all.endsWith(f.history()));
+        QCOMPARE(pane->toRawText(), shown(f.history()));
+    }
+
     // Ctrl + wheel zooms a read-only text box in Qt; the pane's font is the settings' alone.
     void ctrlWheelDoesNotZoomTheHistory()
     {

@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -47,6 +52,14 @@ struct Fixture {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+};
+
+// The same, with what the log tells shown in a scripted box.
+struct ToldFixture : Fixture {
+    ScriptedMessageBox messages;
+    Notices notices { messages };
+
+    ToldFixture() { log.setNotices(notices); }
 };
 } // namespace
 
@@ -143,7 +156,7 @@ private Q_SLOTS:
         QTest::newRow("Logs is a file") << "folder is a file";
         QTest::newRow("file read-only") << "read-only";
         QTest::newRow("file name is a folder") << "file is a folder";
-        QTest::newRow("disk full") << "full";
+        QTest::newRow("file is a device") << "device";
     }
     void failureLosesTheLineSilently()
     {
@@ -163,7 +176,7 @@ private Q_SLOTS:
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
         } else if (failure == "file is a folder") {
             QVERIFY(f.logs().mkdir(QStringLiteral("20041103.txt")));
-        } else if (failure == "full") {
+        } else if (failure == "device") {
             // Every Linux has the device; a machine without it fails here rather than pass unseen.
             QVERIFY2(QFile::exists(QStringLiteral("/dev/full")), "no /dev/full here");
             QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
@@ -227,6 +240,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
     }
 
+    // A line too long to write at once, written in parts (here of two units, so that a part
+    // would end between the halves of 😀 and 𠮷), leaves the file byte for byte as the whole
+    // line would have.
+    void aLineWrittenInPartsEndsTheSame_data() { noCharacterIsLostOnAnyCodePage_data(); }
+    void aLineWrittenInPartsEndsTheSame()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, after);
+        Fixture f;
+        f.log.setCodePage(Latin1);
+        const QString path = f.file("20041103.txt");
+        if (!before.isEmpty())
+            Fixture::write(path, before);
+        for (const QString &line : lines) {
+            DailyLog::LongLine inParts(f.log, { line, f.clock.now() });
+            int parts = 1;
+            for (; !inParts.advance(2); ++parts)
+                QVERIFY(parts < 2 * line.size() + 2);
+            QVERIFY(parts > line.size() / 2);
+        }
+        QCOMPARE(Fixture::read(path), after);
+    }
+
     // Lines in a row are written in one opening, each in its own day's file with its own stamp.
     void aBatchKeepsEachLinesStampAndDay()
     {
@@ -250,17 +287,12 @@ private Q_SLOTS:
                                              << "log folder";
         QTest::newRow("file without write bits") << "read-only"
                                                  << "log file";
-        QTest::newRow("disk full") << "full"
-                                   << "log write";
     }
     void aFailedWriteIsToldOncePerCause()
     {
         QFETCH(QString, failure);
         QFETCH(QString, cause);
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         const QString path = f.file("20041103.txt");
         std::optional<WithoutFileOverride> asUser;
         if (failure == "read-only folder") {
@@ -271,29 +303,79 @@ private Q_SLOTS:
         } else if (failure == "read-only") {
             Fixture::write(path, "[08:00:00]kept\r\n");
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        } else if (failure == "full") {
-            QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
         }
 
         f.log.AppendLogLine(QStringLiteral("lost"));
         f.log.AppendLogLine(QStringLiteral("lost again"));
         QCoreApplication::processEvents();
         asUser.reset();
-        QCOMPARE(messages.shown.size(), size_t(1));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
-        QCOMPARE(messages.shown[0].title, QStringLiteral("Kovanti"));
-        QVERIFY(notices.told(cause));
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QCOMPARE(f.messages.shown[0].title, QStringLiteral("Kovanti"));
+        QVERIFY(f.notices.told(cause));
         QVERIFY(QFileInfo(path).isAbsolute());
+    }
+
+    // A pipe or a device in the day's file's place is never written to and never holds the
+    // window, whether a reader waits on the pipe or none does, and however long the line: the
+    // line is lost and told, and the pipe stays a pipe.
+    void aLogThatIsNoFileIsToldAndNotWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("reader");
+        QTest::addColumn<int>("length");
+        QTest::newRow("pipe without a reader") << "pipe" << false << 10;
+        QTest::newRow("pipe without a reader, a line over its 64 KiB") << "pipe" << false << 70000;
+        QTest::newRow("pipe whose reader stalls") << "pipe" << true << 10;
+        QTest::newRow("pipe whose reader stalls, a line over its 64 KiB") << "pipe" << true << 70000;
+        QTest::newRow("link to a device that swallows everything") << "device" << false << 10;
+    }
+    void aLogThatIsNoFileIsToldAndNotWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, reader);
+        QFETCH(int, length);
+        ToldFixture f;
+        const QString path = f.file("20041103.txt");
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == "pipe")
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        int readEnd = reader ? ::open(name.constData(), O_RDONLY | O_NONBLOCK) : -1;
+
+        // On a thread of its own, so that a write that blocks fails the test instead of holding it.
+        std::atomic<bool> done = false;
+        std::thread append([&] {
+            f.log.AppendLogLine(QString(length, QLatin1Char('x')));
+            done = true;
+        });
+        const bool inTime = QTest::qWaitFor([&] { return done.load(); }, 5000);
+        if (!inTime && readEnd < 0)
+            readEnd = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        // Draining the pipe lets a blocked write end, so that the thread can be joined.
+        char bytes[4096];
+        while (!done)
+            ::read(readEnd, bytes, sizeof bytes);
+        append.join();
+        QVERIFY2(inTime, "the append held its caller");
+
+        if (readEnd >= 0) {
+            QVERIFY2(::read(readEnd, bytes, sizeof bytes) <= 0, "the line went into the pipe");
+            ::close(readEnd);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QVERIFY(f.notices.told(QStringLiteral("log file")));
+        QVERIFY(!QFileInfo(path).isFile());
     }
 
     // No new file may be made beside it, so the day's file cannot turn UTF-8: it keeps every
     // byte it had, and the line that needed the change is lost and told.
     void aFileThatCannotBeReplacedKeepsItsBytes()
     {
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         f.log.setCodePage(Latin1);
         const QString path = f.file("20041103.txt");
         Fixture::write(path, "[08:00:00]caf\xe9\r\n");
@@ -308,19 +390,16 @@ private Q_SLOTS:
         QCOMPARE(
             f.logs().entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("20041103.txt") });
         QCoreApplication::processEvents();
-        QCOMPARE(messages.shown.size(), size_t(1));
-        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
+        QCOMPARE(f.messages.shown.size(), size_t(1));
+        QCOMPARE(f.messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + path);
     }
 
     void aLineWrittenIsNotTold()
     {
-        Fixture f;
-        ScriptedMessageBox messages;
-        Notices notices(messages);
-        f.log.setNotices(notices);
+        ToldFixture f;
         f.log.AppendLogLine(QStringLiteral("kept"));
         QCoreApplication::processEvents();
-        QVERIFY(messages.shown.empty());
+        QVERIFY(f.messages.shown.empty());
     }
 
     void linesAreLostUntilTheFolderIsBack()

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The D-Bus link against station-sim on a private session bus (its activation file starts
 // the simulator): events, operations, order, odd texts, foreign senders, a stopped and a
-// killed peer, a bus that cannot start EchoLink, and one that can without an owner yet.
+// killed peer, a bus that cannot start EchoLink, one that can without an owner yet, one that
+// refuses subscriptions, one that never answers and one that dies.
 #include "platform/dbusecholink.h"
+#include "platform/sessionbus.h"
+#include "support/privatebus.h"
+#include "support/silentsocket.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -51,18 +55,19 @@ pid_t simulatorPid()
 
 // The simulator's control interface, on the same connection as the link, so a control call
 // is handled after everything the link sent before it.
-QDBusMessage control(const QString &method, const QVariantList &arguments = {})
+QDBusMessage control(const QString &method, const QVariantList &arguments = {},
+    const QDBusConnection &bus = QDBusConnection::sessionBus())
 {
     QDBusMessage message = QDBusMessage::createMethodCall(
         Service, QStringLiteral("/Control"), QStringLiteral("Kovanti.StationSim.Control"), method);
     message.setArguments(arguments);
     message.setAutoStartService(false);
-    return QDBusConnection::sessionBus().call(message, QDBus::Block, 5000);
+    return bus.call(message, QDBus::Block, 5000);
 }
 
-QStringList received()
+QStringList received(const QDBusConnection &bus = QDBusConnection::sessionBus())
 {
-    const QDBusReply<QStringList> reply = control(QStringLiteral("Received"));
+    const QDBusReply<QStringList> reply = control(QStringLiteral("Received"), {}, bus);
     return reply.value();
 }
 
@@ -85,46 +90,6 @@ template <typename Call> qint64 heldMs(Call call)
     call();
     return elapsed.elapsed();
 }
-
-// A session bus of the test's own, with no activation file: nothing can start EchoLink on it.
-class BareBus
-{
-public:
-    BareBus()
-    {
-        QFile config(m_dir.filePath(QStringLiteral("bare.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write("<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-                     "<policy context=\"default\"><allow send_destination=\"*\"/><allow "
-                     "receive_sender=\"*\"/><allow own=\"*\"/></policy>"
-                     "</busconfig>\n");
-        config.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                QStringLiteral("--config-file=") + config.fileName() });
-        if (m_daemon.waitForReadyRead(5000))
-            m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-    }
-    ~BareBus()
-    {
-        for (const QString &name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
-    QDBusConnection connect(const QString &name)
-    {
-        m_connections << name;
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_connections;
-};
 
 // A bus busy with other traffic: its daemon runs a twentieth of the time, so every call to it
 // is answered up to a second late.
@@ -210,6 +175,7 @@ private Q_SLOTS:
     void operationsReachTheSimulator();
     void flagsAndChatKeepCallOrder();
     void callsignBothWays();
+    void failedCallsignAsksForTheStationAgain();
     void chatTextsArriveIntact_data();
     void chatTextsArriveIntact();
     void nulCannotCrossTheBusButTheRestDoes();
@@ -227,6 +193,11 @@ private Q_SLOTS:
     void lostIsToldOnceWithoutClosing_data();
     void lostIsToldOnceWithoutClosing();
     void unansweredQuestionIsGivenUpWithinTheBound();
+    void refusedSubscriptionLeavesTheRestWorking_data();
+    void refusedSubscriptionLeavesTheRestWorking();
+    void silentBusIsGivenUpAtTheBound_data();
+    void silentBusIsGivenUpAtTheBound();
+    void deadBusIsToldOnceAsLost();
 
 private:
     void createLink();
@@ -243,6 +214,9 @@ void TestDBusLink::init()
 {
     createLink();
     QVERIFY(m_link);
+    // As at start-up, the first call sign arrives after creation; the tests count from there.
+    QTRY_COMPARE(m_callsigns, 1);
+    m_callsigns = 0;
     control(QStringLiteral("ClearReceived"));
 }
 
@@ -372,8 +346,12 @@ void TestDBusLink::flagsAndChatKeepCallOrder()
 void TestDBusLink::callsignBothWays()
 {
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") });
-    // A link made at start-up has the call sign before the event loop first turns.
-    QCOMPARE(DBusEchoLinkFactory().create()->lastCallsign(), QStringLiteral("JA1KVT-L"));
+    // A link made at start-up asks for the call sign without waiting for the answer, which
+    // comes through the event loop.
+    const std::unique_ptr<EchoLink> made = DBusEchoLinkFactory().create();
+    QVERIFY(made);
+    QCOMPARE(made->lastCallsign(), QString());
+    QTRY_COMPARE(made->lastCallsign(), QStringLiteral("JA1KVT-L"));
 
     control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-R") });
     QString arrived;
@@ -384,6 +362,16 @@ void TestDBusLink::callsignBothWays()
     QTRY_COMPARE(arrived, QStringLiteral("JA1KVT-R"));
     QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-R"));
     QCOMPARE(m_callsigns, 1);
+}
+
+// EchoLink may make its station object afresh, and the Callsign asked at the old path then
+// fails: the next request asks LocalStation again rather than the path that failed.
+void TestDBusLink::failedCallsignAsksForTheStationAgain()
+{
+    control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-M") });
+    control(QStringLiteral("MoveLocalStation"));
+    QTRY_VERIFY((m_link->requestCallsign(), m_callsigns > 0));
+    QCOMPARE(m_link->lastCallsign(), QStringLiteral("JA1KVT-M"));
 }
 
 void TestDBusLink::chatTextsArriveIntact_data()
@@ -470,8 +458,10 @@ void TestDBusLink::stoppedPeerGetsOneCallsignQuestion()
     for (int i = 0; i < 10; ++i)
         m_link->requestCallsign();
     resumeSimulator();
-    // Piled-up questions would all be answered within this time.
-    QTest::qWait(500);
+    // The simulator answers every question asked before this call, and the link takes those
+    // answers in the next turn of the event loop.
+    received();
+    QCoreApplication::processEvents();
     QVERIFY2(m_callsigns <= 1, qPrintable(QString::number(m_callsigns)));
 
     const int before = m_callsigns;
@@ -529,14 +519,15 @@ void TestDBusLink::killedPeerFailsAtOnceAndIsNotRelaunched()
     });
     qInfo("killed peer: the calls held the thread %lld ms", held);
     QVERIFY2(held <= HoldLimitMs, qPrintable(QString::number(held)));
-    QTest::qWait(100);
-    QVERIFY(!hasOwner()); // no call started EchoLink again
-    QCOMPARE(m_callsigns, 0);
 
     // Once the news is in, the operations report that they could not be made.
     QTRY_VERIFY(!m_link->SendChatText(QStringLiteral("to nobody")));
     QVERIFY(!m_link->BusyFlagA(true));
     QVERIFY(!m_link->BusyFlagB(true));
+    // No call started EchoLink again: a simulator they had started would also have been given
+    // what they sent, which the one started below would list.
+    QVERIFY(!hasOwner());
+    QCOMPARE(m_callsigns, 0);
 
     // EchoLink comes back: the same link follows the new owner.
     QVERIFY(DBusEchoLinkFactory().create());
@@ -560,7 +551,7 @@ void TestDBusLink::creationFailsWhenNothingCanStartEchoLink()
 {
     QFETCH(bool, withBus);
 
-    BareBus bare;
+    PrivateBus bare;
     QDBusConnection bus(QStringLiteral("none"));
     if (withBus) {
         bus = bare.connect(QStringLiteral("bare"));
@@ -599,7 +590,8 @@ void TestDBusLink::startUpWaitsForALateBusAndEchoLink()
     }
     control(QStringLiteral("SetAnswerDelay"), { 0u });
     QVERIFY(m_link);
-    QCOMPARE(m_link->lastCallsign(), callsign);
+    // The first question is not given up after the quarter second of later ones.
+    QTRY_COMPARE_WITH_TIMEOUT(m_link->lastCallsign(), callsign, 10000);
     // Made whole: it follows EchoLink's owner and hears its events.
     QVERIFY(m_link->BusyFlagA(true));
     control(QStringLiteral("RaiseTX"), { true });
@@ -621,7 +613,7 @@ void TestDBusLink::availableWhereTheBusCanStartItOrItRuns()
     QFETCH(QString, bus);
     QFETCH(bool, available);
 
-    BareBus bare;
+    PrivateBus bare;
     QDBusConnection connection(QStringLiteral("none"));
     if (bus == QLatin1String("activatable")) {
         m_link.reset();
@@ -681,13 +673,114 @@ void TestDBusLink::unansweredQuestionIsGivenUpWithinTheBound()
     QTest::qWait(1000); // four times the bound, for a loaded machine
     resumeSimulator();
     // The simulator answers the old question before this call, and the link sees that answer
-    // before the event loop turns again.
+    // when the event loop turns again.
     received();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QCOMPARE(m_callsigns, 0);
 
     m_link->requestCallsign();
     QTRY_COMPARE(m_callsigns, 1);
+}
+
+void TestDBusLink::refusedSubscriptionLeavesTheRestWorking_data()
+{
+    QTest::addColumn<int>("rules");
+    QTest::addColumn<bool>("subscribed");
+    QTest::newRow("no match rule") << 0 << false;
+    QTest::newRow("one match rule, taken by the owner's watch") << 1 << false;
+    QTest::newRow("two match rules, as the link needs") << 2 << true;
+}
+
+// A bus that refuses a subscription answers the call that asked for it with an error: the link
+// says so, gets no events, and the call sign, chat and Busy still work.
+void TestDBusLink::refusedSubscriptionLeavesTheRestWorking()
+{
+    QFETCH(int, rules);
+    QFETCH(bool, subscribed);
+
+    PrivateBus limited(PrivateBus::Starts::Simulator, rules);
+    const QDBusConnection bus = limited.connect(QStringLiteral("limited"));
+    QVERIFY(bus.isConnected());
+    const std::unique_ptr<EchoLink> link = DBusEchoLinkFactory(bus).create();
+    QVERIFY(link);
+    QCOMPARE(link->eventsSubscribed(), subscribed);
+
+    QTRY_COMPARE(link->lastCallsign(), QStringLiteral("N0CALL"));
+    QVERIFY(link->SendChatText(QStringLiteral("CQ")));
+    QVERIFY(link->BusyFlagA(true));
+    QVERIFY(link->BusyFlagB(true));
+    QCOMPARE(received(bus),
+        QStringList({ QStringLiteral("SendChatText CQ"), QStringLiteral("BusyFlagA true"),
+            QStringLiteral("BusyFlagB true") }));
+
+    // The simulator raises TX before it answers: an event the bus passes on is in before the
+    // answer, and handed over at the next turn of the event loop.
+    QSignalSpy tx(link.get(), &EchoLink::TX);
+    control(QStringLiteral("RaiseTX"), { true }, bus);
+    QCoreApplication::processEvents();
+    QCOMPARE(tx.count(), subscribed ? 1 : 0);
+}
+
+void TestDBusLink::silentBusIsGivenUpAtTheBound_data()
+{
+    QTest::addColumn<QString>("bus");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("a socket that takes connections and never answers") << "socket" << true;
+    QTest::newRow("the same in the abstract namespace") << "abstract" << true;
+    QTest::newRow("a stopped bus daemon") << "stopped" << true;
+    QTest::newRow("a bus daemon") << "daemon" << false;
+    QTest::newRow("nothing there") << "nothing" << false;
+}
+
+// The probe that keeps start-up from waiting for a silent bus without limit: it gives up when
+// its wait expires, and never takes a working or missing bus for a silent one.
+void TestDBusLink::silentBusIsGivenUpAtTheBound()
+{
+    QFETCH(QString, bus);
+    QFETCH(bool, silent);
+
+    QTemporaryDir dir;
+    std::optional<SilentSocket> socket;
+    PrivateBus daemon;
+    QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("nothing"));
+    if (bus == QLatin1String("socket") || bus == QLatin1String("abstract")) {
+        const bool abstract = bus == QLatin1String("abstract");
+        // The abstract name's "%" and "," are escaped in its address.
+        const QByteArray name = abstract
+            ? QByteArray("kovanti%silent,") + QByteArray::number(QCoreApplication::applicationPid())
+            : dir.filePath(QStringLiteral("silent")).toUtf8();
+        socket.emplace(name, abstract);
+        QVERIFY(socket->listening());
+        address = QString::fromUtf8(socket->address() + ",guid=0123");
+    } else if (bus != QLatin1String("nothing")) {
+        address = daemon.address();
+        if (bus == QLatin1String("stopped"))
+            QVERIFY(daemon.signal(SIGSTOP));
+    }
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QCOMPARE(SessionBus::silent(address.toUtf8(), QDeadlineTimer(300)), silent);
+    if (silent)
+        QVERIFY2(elapsed.elapsed() >= 300 && elapsed.elapsed() < HoldLimitMs,
+            qPrintable(QString::number(elapsed.elapsed())));
+}
+
+// A bus that dies under the link takes EchoLink with it, as far as the program can tell: told
+// once as EchoLink's loss, and every operation fails from then on.
+void TestDBusLink::deadBusIsToldOnceAsLost()
+{
+    PrivateBus bus(PrivateBus::Starts::Simulator);
+    const std::unique_ptr<EchoLink> link = DBusEchoLinkFactory(bus.connect(QStringLiteral("dying"))).create();
+    QVERIFY(link);
+    QSignalSpy lost(link.get(), &EchoLink::lost);
+    QVERIFY(bus.signal(SIGKILL));
+    // The caption asks for the call sign every second: that is where the loss shows first.
+    QTRY_VERIFY((link->requestCallsign(), lost.count() > 0));
+    link->requestCallsign();
+    QVERIFY(!link->SendChatText(QStringLiteral("to nobody")));
+    QVERIFY(!link->BusyFlagA(true));
+    QCOMPARE(lost.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDBusLink)

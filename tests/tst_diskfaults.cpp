@@ -4,8 +4,10 @@
 #include "chat/dailylog.h"
 #include "platform/clock.h"
 #include "platform/linefiles.h"
+#include "platform/notices.h"
 #include "settings/settings.h"
 #include "support/fakeclock.h"
+#include "support/scriptedmessagebox.h"
 #include "support/settingsfixture.h"
 
 #include <QDir>
@@ -118,8 +120,18 @@ private Q_SLOTS:
         QCOMPARE(Ini::read(ini), Ini::bytes(changed));
     }
 
+    // Whether the disk is full before the line or the line itself runs it full part-way, only
+    // that line is lost: nothing of it stays to run into the next. The loss is told once, as a
+    // failed write of the file it names.
+    void fullDiskLosesOnlyTheLogLineThatDidNotFit_data()
+    {
+        QTest::addColumn<int>("partUnits"); // 0: written in one go
+        QTest::newRow("in one go, the disk full before") << 0;
+        QTest::newRow("in parts, the disk full after the first ones") << 8192;
+    }
     void fullDiskLosesOnlyTheLogLineThatDidNotFit()
     {
+        QFETCH(int, partUnits);
         SmallDisk disk;
         QVERIFY(disk.mounted);
         Settings settings;
@@ -127,12 +139,27 @@ private Q_SLOTS:
         QVERIFY(QDir(disk.dir.path()).mkpath(QStringLiteral("Logs")));
         FakeClock clock;
         DailyLog log(settings, clock);
+        ScriptedMessageBox messages;
+        Notices notices(messages);
+        log.setNotices(notices);
         log.AppendLogLine(QStringLiteral("first"));
-        fillUp(disk.path(QStringLiteral("filler")));
-        log.AppendLogLine(QString(8192, QLatin1Char('y')));
-        QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        if (partUnits == 0) {
+            fillUp(disk.path(QStringLiteral("filler")));
+            log.AppendLogLine(QString(8192, QLatin1Char('y')));
+            log.AppendLogLine(QString(8192, QLatin1Char('z')));
+            QVERIFY(QFile::remove(disk.path(QStringLiteral("filler"))));
+        } else {
+            DailyLog::LongLine inParts(log, { QString(128 * 1024, QLatin1Char('y')), clock.now() });
+            int parts = 1;
+            for (; !inParts.advance(partUnits); ++parts) { }
+            QVERIFY(parts > 16); // read through, then written until the disk was full
+        }
         log.AppendLogLine(QStringLiteral("third"));
         QCOMPARE(Ini::read(log.todayPath()), QByteArray("[12:00:00]first\r\n[12:00:00]third\r\n"));
+        QCoreApplication::processEvents();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QCOMPARE(messages.shown[0].text, QStringLiteral("Log File Write Faild!!\n") + log.todayPath());
+        QVERIFY(notices.told(QStringLiteral("log write")));
     }
 
     // Normal saves and the default-file write alike: kvt.ini is always one of the two whole
@@ -169,6 +196,40 @@ private Q_SLOTS:
             }
             QVERIFY2(strayFiles(dir.path()) <= 1, qPrintable(QStringLiteral("round %1").arg(round)));
         }
+    }
+
+    // A save meets another process's save between making its temporary file and locking it, the
+    // moment widened by strace, which holds every flock of the first for half a second: the other
+    // save's clearing must not take the new file for a killed save's, so both saves go through
+    // and the later one's file stays.
+    void racingSavesKeepEachOthersFiles()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString ini = dir.filePath(QStringLiteral("kvt.ini"));
+        Ini::write(ini, Ini::bytes(Ini::goodLines(folder)));
+        QProcess slow;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(
+            QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0")); // none under a tracer
+        slow.setProcessEnvironment(environment);
+        slow.start(QStringLiteral("strace"),
+            { "-f", "-o", "/dev/null", "-e", "trace=flock", "-e", "inject=flock:delay_enter=500000",
+                SAVELOOP_BINARY, dir.path(), "once" });
+        QVERIFY2(slow.waitForStarted(), "strace is missing: scripts/setup installs it");
+        const QStringList temporary { QStringLiteral(".kvt.ini.kovanti-save-*") };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(dir.path()).entryList(temporary, QDir::Files | QDir::Hidden).isEmpty(), 20000);
+
+        DiskLineFiles files;
+        QVERIFY(files.replaceLines(ini, Ini::goodLines(folder), false));
+        QVERIFY(slow.waitForFinished(20000));
+        QVERIFY2(slow.exitStatus() == QProcess::NormalExit && slow.exitCode() == 0,
+            "the slow save failed: " + slow.readAllStandardError());
+        QStringList later = Ini::goodLines(folder);
+        later[0] = QStringLiteral("Timer=01:00:00");
+        QCOMPARE(Ini::read(ini), Ini::bytes(later));
+        QCOMPARE(strayFiles(dir.path()), 0);
     }
 
     // A log line cut short by a kill stays cut, but the next run's line starts a line of its

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestFolders : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(QCoreApplication::applicationDirPath())
                      .entryList({ ".kovanti-probe-*" }, QDir::Hidden | QDir::Files),
             QStringList());
+    }
+
+    // Where this user cannot create files in the executable's folder, the program folder is the
+    // user's data folder, made on first use. The folder's mode denies root nothing, so root runs
+    // the copy without its capabilities, as any user does.
+    void programFolderIsTheDataFolderWhenTheExecutablesIsNotWritable()
+    {
+        QTemporaryDir dir;
+        const QString bin = dir.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkdir(bin));
+        const QString copy = bin + QStringLiteral("/programfolder");
+        QVERIFY(QFile::copy(QStringLiteral(PROGRAMFOLDER_BINARY), copy));
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(bin, readOnly));
+        const auto writable = qScopeGuard([&] { QFile::setPermissions(bin, readOnly | QFile::WriteOwner); });
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (geteuid() == 0)
+            process.start(QStringLiteral("setpriv"), { "--inh-caps=-all", "--bounding-set=-all", copy });
+        else
+            process.start(copy, {});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        const QString dataFolder = dir.filePath(QStringLiteral("data/Kovanti"));
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(), dataFolder);
+        QVERIFY(QFileInfo(dataFolder).isDir());
     }
 
     void folderExists()

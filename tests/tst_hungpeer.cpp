@@ -86,6 +86,10 @@ struct Fixture {
         QDir(dir.path()).mkdir(QStringLiteral("Logs"));
         control(QStringLiteral("SetCallsign"), { QStringLiteral("JA1KVT-L") }, true);
         echo = DBusEchoLinkFactory().create();
+        // As in the program, the window shows before the first call sign is in; the tests start
+        // once it is (a link without it fails their check of echo).
+        if (!QTest::qWaitFor([this] { return echo && !echo->lastCallsign().isEmpty(); }, 10000))
+            echo.reset();
         window.setEcho(echo.get());
         window.engine().setCaptionBase(QStringLiteral("KVT "));
         window.engine().recomputeTotalSeconds();
@@ -231,7 +235,9 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid, SIGKILL), 0);
         const QStringList lost = { QStringLiteral("Kovanti: EchoLink Connection Lost!!") };
         QTRY_COMPARE(texts(), lost);
-        QTest::qWait(1200); // ticks that find EchoLink gone tell nothing more
+        // Ticks that find EchoLink gone tell nothing more.
+        QSignalSpy ticks(ui.Timer1, &QTimer::timeout);
+        QTRY_VERIFY(ticks.count() >= 2);
         QCOMPARE(texts(), lost);
         QVERIFY(ui.Timer1->isActive());
     }
@@ -252,7 +258,7 @@ private Q_SLOTS:
         const int remainingBefore = f.remaining();
         QElapsedTimer stopped;
         stopped.start();
-        QTest::qWait(3000);
+        QTest::qWait(3000); // the stretch whose ticks and seconds are counted
         const int elapsedSeconds = int(stopped.elapsed() / 1000);
         QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton); // sends both flags to the stopped peer
         QTest::mouseClick(f.ui.PauseBtn, Qt::LeftButton);
@@ -268,10 +274,9 @@ private Q_SLOTS:
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         const int afterKill = f.remaining();
-        QTest::qWait(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(afterKill - f.remaining() >= 1, 5000);
         QTest::mouseClick(f.ui.chkBusy, Qt::LeftButton);
         QCOMPARE(f.ui.chkBusy->text(), QStringLiteral("Free"));
-        QVERIFY(afterKill - f.remaining() >= 1);
         QVERIFY(f.window.engine().state().Running);
     }
 };

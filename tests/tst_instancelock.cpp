@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -23,6 +24,9 @@ enum class Folder {
     Full, // a tiny tmpfs with no block left
     NoInodes, // a tmpfs that cannot hold one more file
     WriteDenied, // a stale kovanti.lock whose mode denies writing, left with a gone run's id
+    PipeLock, // a named pipe where kovanti.lock belongs
+    PipeManualLock, // a named pipe where kovanti-manual.lock belongs
+    DeviceLock, // the null device where kovanti.lock belongs
 };
 
 bool run(const QString &program, const QStringList &arguments)
@@ -54,13 +58,25 @@ public:
             leaveLockFiles();
         if (condition == Folder::WriteDenied)
             QVERIFY(QFile::setPermissions(m_path + QStringLiteral("/kovanti.lock"), QFile::ReadOwner));
+        if (condition == Folder::PipeLock || condition == Folder::PipeManualLock) {
+            const char *name = condition == Folder::PipeLock ? "/kovanti.lock" : "/kovanti-manual.lock";
+            QCOMPARE(::mkfifo(QFile::encodeName(m_path + QLatin1String(name)).constData(), 0600), 0);
+        }
+        if (condition == Folder::DeviceLock) {
+            m_device = m_path + QStringLiteral("/kovanti.lock");
+            QVERIFY(QFile(m_device).open(QIODevice::WriteOnly));
+            QVERIFY(run(QStringLiteral("mount"), { "--bind", "/dev/null", m_device }));
+        }
+        // Read-only for this mount alone: a user namespace may not remount the tmpfs itself.
         if (condition == Folder::ReadOnly || condition == Folder::ReadOnlyLeftFiles)
-            QVERIFY(run(QStringLiteral("mount"), { "-o", "remount,ro", m_path }));
+            QVERIFY(run(QStringLiteral("mount"), { "-o", "remount,bind,ro", m_path }));
         if (condition == Folder::NoInodes)
             QVERIFY(!QFile(m_path + QStringLiteral("/probe")).open(QIODevice::WriteOnly));
     }
     ~RuntimeFolder()
     {
+        if (!m_device.isEmpty())
+            run(QStringLiteral("umount"), { m_device });
         if (m_mounted)
             run(QStringLiteral("umount"), { m_path });
     }
@@ -89,6 +105,7 @@ private:
     QTemporaryDir m_base;
     QString m_path = m_base.path() + QStringLiteral("/run");
     bool m_mounted = false;
+    QString m_device; // a file the device is bound onto
 };
 
 // The starts of one case; each that holds on is ended when the case ends.
@@ -196,6 +213,16 @@ private Q_SLOTS:
         // above make the same condition for root.
         QTest::newRow("stale lock whose mode denies writing: the lock needs no write")
             << Folder::WriteDenied << QStringList { "normal", "normal" } << QStringList { "held", "other" };
+        // Opened without waiting for a writer, and refused for being no regular file.
+        QTest::newRow("pipe as the lock: refused at once")
+            << Folder::PipeLock << QStringList { "manual", "normal" }
+            << QStringList { "manual", unavailable };
+        QTest::newRow("pipe as the manual copies' lock: refused at once")
+            << Folder::PipeManualLock << QStringList { "manual", "normal" }
+            << QStringList { "manual", unavailable };
+        QTest::newRow("device as the lock: refused, although it can be locked")
+            << Folder::DeviceLock << QStringList { "normal", "normal" }
+            << QStringList { unavailable, unavailable };
     }
     void starts()
     {

@@ -4,8 +4,11 @@
 // keyboard through xdotool. The program runs with a private /opt (privateopt.h), so whether
 // EchoLink's folder is there is the test's choice, not the machine's.
 #include "privateopt.h"
+#include "support/privatebus.h"
 #include "support/settingsfixture.h"
+#include "support/silentsocket.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,11 +23,11 @@ namespace
 constexpr int WaitMs = 20000;
 
 // Runs xdotool and gives what it printed; nullopt when it failed or did not end in time.
-std::optional<QString> run(const QStringList &arguments)
+std::optional<QString> run(const QStringList &arguments, int waitMs = WaitMs)
 {
     QProcess tool;
     tool.start(QStringLiteral("xdotool"), arguments);
-    if (!tool.waitForFinished(WaitMs)) {
+    if (!tool.waitForFinished(waitMs)) {
         tool.kill();
         tool.waitForFinished();
         return std::nullopt;
@@ -42,41 +45,61 @@ QString xdotool(const QStringList &arguments)
     return run(arguments).value_or(QString());
 }
 
-// The first visible window whose name matches, waiting for it to appear.
-QString findWindow(const QString &namePattern)
+// The first visible window whose name matches, waiting up to waitMs for it to appear. A search
+// fails when a window goes while it looks (a box just answered); it is then made again.
+QString findWindow(const QString &namePattern, int waitMs = WaitMs)
 {
-    return xdotool({ "search", "--sync", "--onlyvisible", "--name", namePattern })
-        .section(QLatin1Char('\n'), 0, 0);
+    const QDeadlineTimer deadline(waitMs);
+    do {
+        const std::optional<QString> found = run({ "search", "--onlyvisible", "--name", namePattern });
+        if (found && !found->isEmpty())
+            return found->section(QLatin1Char('\n'), 0, 0);
+        QTest::qWait(50);
+    } while (!deadline.hasExpired());
+    return {};
 }
 
+// The keys follow the focus change in the X server's order, so the toolkit takes that first.
 bool typeInto(const QString &window, const QStringList &keys)
 {
     if (!run({ "windowfocus", "--sync", window }))
         return false;
-    QTest::qWait(200); // the toolkit takes the focus change before the keys arrive
     for (const QString &key : keys) {
         if (!run({ "key", "--clearmodifiers", key }))
             return false;
-        QTest::qWait(200);
     }
     return true;
 }
 
-// Starts the program copied into folder, with that folder as its runtime folder, no session
-// bus, and a private /opt that holds only the folders given.
-void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList &optFolders = {})
+// Starts the program copied into folder, with that folder as its runtime folder, the session
+// bus at busAddress (none by default), and a private /opt that holds only the folders given.
+void startFromFolder(QProcess &kovanti, const QString &folder, const QStringList &optFolders = {},
+    const QString &busAddress = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder);
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!busAddress.isEmpty())
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     kovanti.setProcessEnvironment(environment);
     kovanti.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     PrivateOpt::start(kovanti, folder + QStringLiteral("kovanti"), optFolders);
 }
 
+// Chooses File > Exit in the program's main window and sees the program end normally.
+void chooseExit(QProcess &kovanti, const QString &window)
+{
+    QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
+    QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
+        "Exit did not end the program");
+    QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kovanti.exitCode(), 0);
+}
+
 // A manual-mode run of the program copied into folder: presses Enter on each of okBoxes boxes
 // that come first (the default file's name), answers "Manual mode ?" with Yes, gives the main
-// window to check, then chooses Exit and waits for the end. optFolders are made in its /opt.
+// window to check (which waits for what it looks for), then chooses Exit and waits for the end.
+// optFolders are made in its /opt.
 void runManualMode(const QString &folder, int okBoxes, const std::function<void(const QString &)> &check,
     const QStringList &optFolders = {})
 {
@@ -91,21 +114,17 @@ void runManualMode(const QString &folder, int okBoxes, const std::function<void(
         const QString box = findWindow(QStringLiteral("^Kovanti$"));
         QVERIFY2(!box.isEmpty(), "no box with the settings file's name");
         QVERIFY(typeInto(box, { QStringLiteral("Return") }));
-        QTRY_VERIFY(xdotool({ "search", "--onlyvisible", "--name", "^Kovanti$" }) != box);
+        QTRY_VERIFY(run({ "search", "--onlyvisible", "--name", "^Kovanti$" }).value_or(box) != box);
     }
     const QString question = findWindow(QStringLiteral("^Kovanti$"));
     QVERIFY2(!question.isEmpty(), "no \"Manual mode ?\" box");
     QVERIFY(typeInto(question, { QStringLiteral("y") }));
     const QString window = findWindow(QStringLiteral("^KVT Ver"));
     QVERIFY2(!window.isEmpty(), "no main window");
-    QTest::qWait(1500); // the window manager has framed the window and the placement is applied again
     check(window);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-    QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-        "Exit did not end the program");
-    QCOMPARE(kovanti.exitCode(), 0);
+    chooseExit(kovanti, window);
 }
 
 // The numbers of a line such as "Geometry: 400x120" or "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 23, 4".
@@ -253,11 +272,9 @@ private Q_SLOTS:
         // Manual mode: 1800 twips high at 96 DPI, and as wide as the file said.
         QVERIFY(xdotool({ "getwindowgeometry", window }).contains(QStringLiteral("Geometry: 400x120")));
 
-        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-            "Exit did not end the program");
-        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kovanti.exitCode(), 0);
+        chooseExit(kovanti, window);
+        if (QTest::currentTestFailed())
+            return;
 
         // The compact height is the mode's, not a setting: the file keeps the normal height.
         QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
@@ -276,8 +293,10 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
         const auto compactAtDesignedPlace = [](const QString &window) {
-            // 100, 100, 5640 wide and, in manual mode, 1800 high, at 15 twips a pixel.
-            QCOMPARE(outerPixels(window), QRect(7, 7, 376, 120));
+            // 100, 100, 5640 wide and, in manual mode, 1800 high, at 15 twips a pixel, once the
+            // window manager has framed the window and the placement is applied again: until
+            // then the frame comes on top of the designed size.
+            QTRY_COMPARE_WITH_TIMEOUT(outerPixels(window), QRect(7, 7, 376, 120), 10000);
         };
 
         runManualMode(folder, 1, compactAtDesignedPlace);
@@ -419,36 +438,83 @@ private Q_SLOTS:
         });
     }
 
+    void echoLinkFolderPresentAsksNoQuestion_data()
+    {
+        QTest::addColumn<bool>("silentBus");
+        QTest::newRow("no bus") << false;
+        // A bus that takes the connection and never answers (a stopped or hung daemon) is given
+        // up after start-up's 30 s; until then no box shows.
+        QTest::newRow("a bus that never answers") << true;
+    }
+
     // With EchoLink's folder there no question comes; without a bus EchoLink cannot be made, so
     // start-up is abandoned and the window stays in its design state until Exit.
     void echoLinkFolderPresentAsksNoQuestion()
     {
+        QFETCH(bool, silentBus);
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
         const QString program = folder + QStringLiteral("kovanti");
         QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), program));
         Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(Ini::goodLines(folder)));
+        std::optional<SilentSocket> bus;
+        if (silentBus) {
+            bus.emplace(folder.toUtf8() + "silent-bus", false);
+            QVERIFY(bus->listening());
+        }
 
         QProcess kovanti;
-        startFromFolder(kovanti, folder, { QStringLiteral("/opt/Quorvel/EchoLink") });
+        startFromFolder(kovanti, folder, { QStringLiteral("/opt/Quorvel/EchoLink") },
+            bus ? QString::fromUtf8(bus->address()) : QString());
         QVERIFY(kovanti.waitForStarted());
         const auto stop = qScopeGuard([&] {
             kovanti.kill();
             kovanti.waitForFinished();
         });
 
-        const QString launch = findWindow(QStringLiteral("^missing!!$"));
+        const QString launch = findWindow(QStringLiteral("^missing!!$"), 60000);
         QVERIFY2(!launch.isEmpty(), "no \"Launch EchoLink Faild!!\" box");
         QVERIFY(run({ "search", "--onlyvisible", "--name", "^Kovanti$" }) == std::nullopt); // no question
         QVERIFY(typeInto(launch, { QStringLiteral("Return") }));
 
         const QString window = findWindow(QStringLiteral("^Kovanti$"));
         QVERIFY2(!window.isEmpty(), "no main window");
-        QVERIFY(typeInto(window, { QStringLiteral("alt+f"), QStringLiteral("e") }));
-        QVERIFY2(kovanti.state() == QProcess::NotRunning || kovanti.waitForFinished(WaitMs),
-            "Exit did not end the program");
-        QCOMPARE(kovanti.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(kovanti.exitCode(), 0);
+        chooseExit(kovanti, window);
+    }
+
+    // A session bus that dies under the running window is told once, as EchoLink lost (the
+    // caption stands still and lines stay typed, as they do then), and Exit still saves kvt.ini
+    // and ends the program.
+    void busKilledUnderTheWindowIsToldAndExitStillSaves()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(QStringLiteral(KOVANTI_BINARY), folder + QStringLiteral("kovanti")));
+        // Written with LF ends, which the reader takes and every save turns into CR LF.
+        const QStringList lines = Ini::goodLines(folder);
+        Ini::write(folder + QStringLiteral("kvt.ini"), Ini::bytes(lines, "\n"));
+        PrivateBus bus(PrivateBus::Starts::Simulator);
+
+        QProcess kovanti;
+        startFromFolder(kovanti, folder, {}, bus.address()); // the bus can start EchoLink: no question
+        QVERIFY(kovanti.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            kovanti.kill();
+            kovanti.waitForFinished();
+        });
+        const QString window = findWindow(QStringLiteral("^KVT Ver"));
+        QVERIFY2(!window.isEmpty(), "no main window");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            xdotool({ "getwindowname", window }).endsWith(QStringLiteral("<N0CALL>")), WaitMs);
+
+        QVERIFY(bus.signal(SIGKILL));
+        const QString lost = findWindow(QStringLiteral("^Kovanti$"));
+        QVERIFY2(!lost.isEmpty(), "no box telling that EchoLink is lost");
+        QVERIFY(typeInto(lost, { QStringLiteral("Return") }));
+        chooseExit(kovanti, window);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Ini::read(folder + QStringLiteral("kvt.ini")), Ini::bytes(lines));
     }
 };
 

@@ -35,8 +35,9 @@ private Q_SLOTS:
         window.setPlacementTwips({ 1500, 1500, 6000, 8010 });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(1200); // the frame is known and the placement applied again
-        QCOMPARE(window.placementTwips(), (WindowPlacement { 1500, 1500, 6000, 8010 }));
+        // Once the frame is known and the placement applied again; until then the frame comes
+        // on top of the size.
+        QTRY_COMPARE(window.placementTwips(), (WindowPlacement { 1500, 1500, 6000, 8010 }));
 
         window.resize(window.size() + QSize(30, 60));
         QTRY_COMPARE(window.placementTwips(), (WindowPlacement { 1500, 1500, 6450, 8910 }));

@@ -5,9 +5,8 @@
 #include "platform/clock.h"
 #include "platform/echolink.h"
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace
@@ -18,12 +17,19 @@ constexpr qsizetype TrimAbove = 30000;
 constexpr qsizetype TrimTail = 10000;
 constexpr qsizetype DateStampSize = 12; // "[YYYY/MM/DD]"
 constexpr qsizetype TimeStampSize = 10; // "[HH:MM:SS]"
+
+qint64 steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 } // namespace
 
 ChatHistory::ChatHistory(const Settings &settings, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_log(settings, clock)
     , m_clock(clock)
+    , m_elapsedMs(steadyMilliseconds)
 {
 }
 
@@ -62,10 +68,17 @@ void ChatHistory::Clear()
     m_logOnly = m_waiting.size();
     m_toShowUnits = 0;
     m_text.clear();
+    m_lineBreaks = 0;
     m_showAfresh = false;
     m_shownEnd = 0;
     m_shownHeadCut = 0;
     Q_EMIT cleared();
+}
+
+void ChatHistory::takeAllWaiting()
+{
+    while (!m_waiting.isEmpty())
+        takeWaiting();
 }
 
 void ChatHistory::wait(Waiting waiting)
@@ -122,8 +135,7 @@ void ChatHistory::takeLater()
 // the turn.
 void ChatHistory::takeWaiting()
 {
-    QElapsedTimer spent;
-    spent.start();
+    const qint64 start = m_elapsedMs();
     QList<DailyLog::Line> toLog;
     qsizetype taken = 0;
     qsizetype loggedUnits = 0;
@@ -136,10 +148,15 @@ void ChatHistory::takeWaiting()
         const qsizetype toWidget
             = m_text.size() - (m_showAfresh ? 0 : m_shownEnd) + (show ? entrySize(next) : 0);
         if (taken > 0
-            && (spent.elapsed() >= ReceiveBudgetMs || toWidget > BatchUnits
+            && (m_elapsedMs() - start >= ReceiveBudgetMs || toWidget > BatchUnits
                 || (next.logging && loggedUnits + units > LogBatchUnits)))
             break;
-        if (next.logging) {
+        // A line longer than a turn's batch is logged a part a turn, first in the queue (so
+        // never behind a batch), and shown once it is logged whole.
+        const bool longLine = next.logging && units > LogBatchUnits;
+        if (longLine && !logLongLine(next))
+            break;
+        if (next.logging && !longLine) {
             toLog.append({ next.text, next.at });
             loggedUnits += units;
         }
@@ -149,6 +166,10 @@ void ChatHistory::takeWaiting()
             shown = true;
         }
         next = {};
+        if (longLine) {
+            ++taken;
+            break;
+        }
     }
     m_waiting.remove(0, taken);
     m_logOnly = std::max<qsizetype>(0, m_logOnly - taken);
@@ -157,6 +178,17 @@ void ChatHistory::takeWaiting()
         showLater();
     if (!m_waiting.isEmpty())
         takeLater();
+}
+
+// The next part of the first waiting line; true once it is logged (or lost).
+bool ChatHistory::logLongLine(const Waiting &line)
+{
+    if (!m_longLine)
+        m_longLine = std::make_unique<DailyLog::LongLine>(m_log, DailyLog::Line { line.text, line.at });
+    if (!m_longLine->advance(LogBatchUnits))
+        return false;
+    m_longLine.reset();
+    return true;
 }
 
 qsizetype ChatHistory::entrySize(const Waiting &entry)
@@ -183,13 +215,23 @@ void ChatHistory::addEntry(const Waiting &entry)
     if (text.size() > LongestLine
         || (text.size() >= SafetyTail && m_text.size() + front.size() + text.size() > SafetyBound)) {
         // Only the line's own tail survives, so the whole is never copied.
-        showAfresh(text.sliced(keptFrom(text, SafetyTail)));
+        showAfresh(text.sliced(safetyCut(text)));
     } else {
         m_text += front;
         m_text += text;
-        if (m_text.size() > SafetyBound)
-            showAfresh(m_text.sliced(keptFrom(m_text, SafetyTail)));
+        // Neither part can end in the CR of a CR LF that the next one ends.
+        m_lineBreaks += ShownText::lineBreaks(front) + ShownText::lineBreaks(text);
+        if (m_text.size() > SafetyBound || m_lineBreaks > MostLineBreaks)
+            showAfresh(m_text.sliced(safetyCut(m_text)));
     }
+}
+
+// The trim's rule over the last SafetyTail units, or the part that holds the last
+// KeptLineBreaks line breaks where that is shorter.
+qsizetype ChatHistory::safetyCut(QStringView text)
+{
+    const qsizetype lines = text.size() - ShownText::lastLinesFrom(text, KeptLineBreaks);
+    return keptFrom(text, std::min(SafetyTail, lines));
 }
 
 // The trim's rule: what follows the first CR LF of the last tail units; without one, all of them.
@@ -208,6 +250,7 @@ void ChatHistory::cutHead(qsizetype tail)
     m_shownHeadCut += ShownText::position(m_text, shownGone);
     m_shownEnd -= shownGone;
     m_text.remove(0, cut);
+    m_lineBreaks = ShownText::lineBreaks(m_text);
 }
 
 // The widget is emptied and shown the new text whole: quicker than cutting most of a long
@@ -215,6 +258,7 @@ void ChatHistory::cutHead(qsizetype tail)
 void ChatHistory::showAfresh(const QString &text)
 {
     m_text = text;
+    m_lineBreaks = ShownText::lineBreaks(m_text);
     m_showAfresh = true;
     m_shownEnd = 0;
     m_shownHeadCut = 0;

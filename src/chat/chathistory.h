@@ -8,6 +8,10 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
+
+#include <functional>
+#include <utility>
 
 class Clock;
 class CodePage;
@@ -35,15 +39,18 @@ public:
     void setDateStamp(bool down) { m_dateStamp = down; }
     void setTimeStamp(bool down) { m_timeStamp = down; }
     void setLogging(bool down) { m_logging = down; }
+    // Where a turn reads the milliseconds it has taken: a steady clock, unless a test gives one.
+    void setElapsedClock(std::function<qint64()> milliseconds) { m_elapsedMs = std::move(milliseconds); }
 
     const QString &text() const { return m_text; }
     const DailyLog &dailyLog() const { return m_log; }
 
     // Logs the bare text first while chkLog is down, then adds the entry; the widget follows at
     // the end of this turn of the event loop. Never trims, but received text alone cannot grow
-    // the history past SafetyBound units, nor bring a text of more than LongestLine: then the
-    // head goes by the trim's rule, down to the last SafetyTail units. Behind lines still
-    // waiting, the entry waits its turn.
+    // the history past SafetyBound units or MostLineBreaks line breaks, nor bring a text of more
+    // than LongestLine: then the head goes by the trim's rule, down to the last SafetyTail units
+    // and KeptLineBreaks line breaks. Behind lines still
+    // waiting, the entry waits its turn, as does one too long to log in one turn.
     void AppendChatLine(const QString &text);
     // The operator's line: send it, show and log it after EchoLink's last call sign (empty
     // before the first has arrived), trim, empty the input and focus it. A line that could
@@ -52,12 +59,17 @@ public:
     void SendInputLine(const QString &input);
     // Empties the history; lines received before it are still logged, but never shown.
     void Clear();
+    // Takes every line still waiting at once, logged and added in order as their turns would
+    // have taken them: as the program ends, so that no line received is lost. The widget
+    // follows at the end of the turn, if one comes.
+    void takeAllWaiting();
 
     // EchoLink's ChatTextReceived. Every line waits for the end of the turn, stamped when it
     // came and with the toggles' states then; each turn of the event loop then takes lines in
     // order, for as much as ReceiveBudgetMs, BatchUnits units for the widget and
     // LogBatchUnits units for the log allow, so that no flood and nothing the operator does
-    // holds the window for long. Once more than MaxWaitingUnits wait to be shown, the history
+    // holds the window for long; a longer line is logged a part of that size a turn, and then
+    // shown. Once more than MaxWaitingUnits wait to be shown, the history
     // and all but the last SafetyTail units of them would go by the safety bound anyway: the
     // history is emptied and those lines are only logged, so that memory stays bounded.
     void receive(const QString &sText);
@@ -71,6 +83,10 @@ public:
     // Qt lays a line out whole, about half a microsecond a unit: a longer one would hold the
     // window for more than 100 ms.
     static constexpr qsizetype LongestLine = 65'536;
+    // Each line break starts a block that the widget lays out again, a few microseconds each,
+    // whenever its width changes: more would hold a resize for 100 ms on a busy machine.
+    static constexpr qsizetype MostLineBreaks = 10'000;
+    static constexpr qsizetype KeptLineBreaks = MostLineBreaks / 2;
     static constexpr qsizetype MaxWaitingUnits = SafetyBound;
 
     // The history's exact text behind the range [from, to) that a widget shows.
@@ -100,6 +116,7 @@ private:
     };
 
     static qsizetype keptFrom(QStringView text, qsizetype tail);
+    static qsizetype safetyCut(QStringView text);
     void cutHead(qsizetype tail);
     void showAfresh(const QString &text);
     void showLater();
@@ -111,11 +128,14 @@ private:
     void takeUnlessBehind();
     void takeLater();
     void takeWaiting();
+    bool logLongLine(const Waiting &line);
 
     DailyLog m_log;
     const Clock &m_clock;
+    std::function<qint64()> m_elapsedMs;
     EchoLink *m_echo = nullptr;
     QString m_text;
+    qsizetype m_lineBreaks = 0; // in m_text
     bool m_dateStamp = false;
     bool m_timeStamp = false;
     bool m_logging = false;
@@ -131,4 +151,6 @@ private:
     qsizetype m_logOnly = 0;
     qsizetype m_toShowUnits = 0;
     bool m_takePending = false;
+    // The first waiting line, while it is logged a part a turn.
+    std::unique_ptr<DailyLog::LongLine> m_longLine;
 };

@@ -48,16 +48,25 @@ void DailyLog::appendLogLines(const QList<Line> &lines) const
             sameDay.clear();
         }
         day = line.at.date();
-        sameDay << QLatin1Char('[') + Clock::timeText(line.at.time()) + QLatin1Char(']') + line.text;
+        sameDay << stamp(line.at.time()) + line.text;
     }
     if (!sameDay.isEmpty())
         appendToFile(day, sameDay);
 }
 
+QString DailyLog::stamp(const QTime &time)
+{
+    return QLatin1Char('[') + Clock::timeText(time) + QLatin1Char(']');
+}
+
 void DailyLog::appendToFile(const QDate &date, const QStringList &lines) const
 {
     const QString path = pathFor(date);
-    const TextFile::Appended result = TextFile::appendLines(path, lines, *m_codePage);
+    tell(TextFile::appendLines(path, lines, *m_codePage), path);
+}
+
+void DailyLog::tell(TextFile::Appended result, const QString &path) const
+{
     if (result == TextFile::Appended::Done || !m_notices)
         return;
     // Each cause is told once: the folder, the file, the disk.
@@ -65,4 +74,44 @@ void DailyLog::appendToFile(const QDate &date, const QStringList &lines) const
     if (result == TextFile::Appended::NotOpened)
         cause = QFileInfo::exists(path) ? QStringLiteral("log file") : QStringLiteral("log folder");
     m_notices->tellOnce(cause, QStringLiteral("Log File Write Faild!!") + QLatin1Char('\n') + path);
+}
+
+DailyLog::LongLine::LongLine(const DailyLog &log, Line line)
+    : m_log(log)
+    , m_line(std::move(line))
+{
+}
+
+bool DailyLog::LongLine::advance(qsizetype units)
+{
+    const QStringView text = m_line.text;
+    if (m_checked < text.size()) {
+        const qsizetype end = partEnd(m_checked, units);
+        m_held = m_log.m_codePage->holds(text.sliced(m_checked, end - m_checked));
+        // One part the code page cannot hold is enough to know.
+        m_checked = m_held ? end : text.size();
+        return false;
+    }
+    const QString path = m_log.pathFor(m_line.at.date());
+    if (!m_file)
+        m_file.emplace(path, m_held, *m_log.m_codePage);
+    const qsizetype end = partEnd(m_written, units);
+    const QStringView part = text.sliced(m_written, end - m_written);
+    const bool last = end == text.size();
+    const TextFile::Appended result = m_written == 0
+        ? m_file->append(stamp(m_line.at.time()).append(part), last)
+        : m_file->append(part, last);
+    m_written = end;
+    m_log.tell(result, path);
+    return last || result != TextFile::Appended::Done;
+}
+
+// No part ends between the two halves of a character, which neither check nor convert alone.
+qsizetype DailyLog::LongLine::partEnd(qsizetype from, qsizetype units) const
+{
+    const QString &text = m_line.text;
+    qsizetype end = std::min(text.size(), from + std::max<qsizetype>(units, 2));
+    if (end < text.size() && text[end - 1].isHighSurrogate())
+        --end;
+    return end;
 }

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/textfile.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class Clock;
-class CodePage;
 class Notices;
 struct Settings;
 
@@ -42,9 +44,33 @@ public:
     // of each file for the lines in a row that go to it.
     void appendLogLines(const QList<Line> &lines) const;
 
+    // A line too long to convert and write in one go, appended over several calls, no call
+    // doing more than the units it is given: read through first, to see whether the code page
+    // holds it, then written. The file ends as appendLogLines would have left it; a line that
+    // cannot be written is lost and told.
+    class LongLine
+    {
+    public:
+        LongLine(const DailyLog &log, Line line);
+        // The next part; true once the line is written or lost.
+        bool advance(qsizetype units);
+
+    private:
+        qsizetype partEnd(qsizetype from, qsizetype units) const;
+
+        const DailyLog &m_log;
+        Line m_line;
+        qsizetype m_checked = 0;
+        bool m_held = true;
+        qsizetype m_written = 0;
+        std::optional<TextFile::LineInParts> m_file;
+    };
+
 private:
     QString pathFor(const QDate &date) const;
     void appendToFile(const QDate &date, const QStringList &lines) const;
+    void tell(TextFile::Appended result, const QString &path) const;
+    static QString stamp(const QTime &time);
 
     const Settings &m_settings;
     const Clock &m_clock;

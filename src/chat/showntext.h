@@ -14,4 +14,10 @@ qsizetype position(QStringView text, qsizetype index);
 qsizetype index(QStringView text, qsizetype position);
 // The exact units behind the shown range [from, to).
 QString range(const QString &text, qsizetype from, qsizetype to);
+// How many line breaks a widget shows in text; each starts a block of its own, as does a
+// paragraph separator.
+qsizetype lineBreaks(QStringView text);
+// Where the part of text that holds its last breaks line breaks begins: just after the break
+// before them, or 0 when text holds no more.
+qsizetype lastLinesFrom(QStringView text, qsizetype breaks);
 } // namespace ShownText

@@ -28,17 +28,30 @@ QDBusMessage busCall(const QString &method, const QVariantList &arguments)
     return message;
 }
 
+// What is left of wait, as a call's timeout; 0 once it has expired.
+int remainingMs(QDeadlineTimer wait)
+{
+    return int(std::clamp<qint64>(wait.remainingTime(), 0, INT_MAX));
+}
+
 // A blocking call that gives up when wait expires; an error reply once it has.
 QDBusMessage callWithin(const QDBusConnection &connection, const QDBusMessage &message, QDeadlineTimer wait)
 {
-    const qint64 left = wait.remainingTime();
-    if (left == 0)
+    if (wait.hasExpired())
         return message.createErrorReply(QDBusError::Timeout, QStringLiteral("start-up wait over"));
-    return connection.call(message, QDBus::Block, int(std::min<qint64>(left, INT_MAX)));
+    return connection.call(message, QDBus::Block, remainingMs(wait));
 }
 
 const QString AppInterface = EchoLinkEchoLinkAppInterface::staticInterfaceName();
-constexpr const char *Signals[] = { "TX", "RX", "Closing", "ChatTextReceived" };
+// EchoLink's four events, and the bus's word of a change of EchoLink's owner.
+const QString EventsRule = QStringLiteral(
+    "type='signal',sender='EchoLink.EchoLinkApp',path='/EchoLinkApp',interface='EchoLink.EchoLinkApp'");
+const QString OwnerRule = QStringLiteral("type='signal',sender='org.freedesktop.DBus',"
+                                         "interface='org.freedesktop.DBus',member='NameOwnerChanged',"
+                                         "arg0='EchoLink.EchoLinkApp'");
+// The owner's watch first: where a bus takes only one rule, the events are what is refused, which
+// is what the program then tells the operator.
+const QStringList MatchRules = { OwnerRule, EventsRule };
 
 // D-Bus strings cannot carry U+0000, and Qt would cut the text at the first one; a replacement
 // character keeps the rest of the line.
@@ -99,37 +112,59 @@ std::optional<QString> EchoLinkMessages::callsign(const QDBusMessage &reply)
 
 DBusEchoLink::DBusEchoLink(const QDBusConnection &connection, QDeadlineTimer startupWait)
     : m_connection(connection)
-    , m_ownerWatcher(Service, connection, QDBusServiceWatcher::WatchForOwnerChange)
 {
-    // Watch before asking, so no change of owner falls between the answer and the watch.
-    connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-        [this](const QString &, const QString &, const QString &newOwner) { onOwnerChanged(newOwner); });
-    const QDBusReply<QString> owner
-        = callWithin(m_connection, busCall(QStringLiteral("GetNameOwner"), { Service }), startupWait);
-    if (owner.isValid())
-        m_owner = owner.value();
-
-    // Qt delivers these only when they come from the name's current owner. QDBusConnection
-    // takes its receiving slot by name only.
-    for (const char *member : Signals)
-        m_subscribed &= m_connection.connect(
-            Service, AppPath, AppInterface, QLatin1String(member), this, SLOT(onSignal(QDBusMessage)));
-    fetchCallsign(startupWait);
+    // Subscribed before asking, so no change of owner falls between the answer and the watch.
+    const QList<QDBusPendingCall> asked = subscribe(startupWait);
+    askOwner(startupWait);
+    keepSubscriptions(asked, startupWait);
 }
 
-// The operator's first chat line and the first caption then carry the call sign at once.
-void DBusEchoLink::fetchCallsign(QDeadlineTimer wait)
+// Each rule is asked for with a call whose answer is checked, before Qt's connect() asks for its
+// own copy without looking at the answer. The bus counts both against one limit and takes them
+// in order, so Qt's copy can only be in place where ours is.
+QList<QDBusPendingCall> DBusEchoLink::subscribe(QDeadlineTimer wait)
 {
-    if (!peerPresent())
-        return;
-    const std::optional<QString> station = EchoLinkMessages::stationPath(
-        callWithin(m_connection, appCall(QStringLiteral("LocalStation")), wait));
-    if (!station)
-        return;
-    m_stationPath = *station;
-    if (const std::optional<QString> callsign
-        = EchoLinkMessages::callsign(callWithin(m_connection, callsignCall(*station), wait)))
-        deliverCallsign(*callsign);
+    QList<QDBusPendingCall> asked;
+    for (const QString &rule : MatchRules)
+        asked << m_connection.asyncCall(busCall(QStringLiteral("AddMatch"), { rule }), remainingMs(wait));
+
+    // All four events in one hook. Its sender is checked here against the owner, since Qt's own
+    // check of it would ask the bus for the owner once more, and wait for the answer.
+    m_connection.connect(QString(), AppPath, AppInterface, QString(), this, SLOT(onSignal(QDBusMessage)));
+    m_ownerWatcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+    m_ownerWatcher.setConnection(m_connection);
+    m_ownerWatcher.addWatchedService(Service);
+    connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+        [this](const QString &, const QString &, const QString &newOwner) { onOwnerChanged(newOwner); });
+    return asked;
+}
+
+// The answers came before the owner's, which the link has waited for: nothing waits here unless
+// the bus is late.
+void DBusEchoLink::keepSubscriptions(const QList<QDBusPendingCall> &asked, QDeadlineTimer wait)
+{
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        QDBusPendingCall answer = asked[i];
+        if (!answer.isFinished() && !wait.hasExpired())
+            answer.waitForFinished();
+        if (answer.isFinished() && !answer.isError())
+            m_matchRules << MatchRules[i];
+        else
+            m_subscribed = false;
+    }
+}
+
+bool DBusEchoLink::askOwner(QDeadlineTimer wait)
+{
+    const QDBusReply<QString> owner
+        = callWithin(m_connection, busCall(QStringLiteral("GetNameOwner"), { Service }), wait);
+    if (!owner.isValid())
+        return false;
+    m_owner = owner.value();
+    // The operator's first chat line and the first caption carry the call sign once it is in.
+    m_firstQuestionWait = wait;
+    requestCallsign();
+    return true;
 }
 
 void DBusEchoLink::onOwnerChanged(const QString &newOwner)
@@ -139,22 +174,30 @@ void DBusEchoLink::onOwnerChanged(const QString &newOwner)
         m_closing = false;
     m_owner = newOwner;
     m_stationPath.clear();
-    if (gone && !m_closing && !m_lost) {
-        m_lost = true;
-        Q_EMIT lost();
-    }
+    if (gone)
+        tellLost();
+}
+
+void DBusEchoLink::tellLost()
+{
+    if (m_closing || m_lost)
+        return;
+    m_lost = true;
+    Q_EMIT lost();
 }
 
 DBusEchoLink::~DBusEchoLink()
 {
     // Not left to the destroyed() signal: the program's release of the link disconnects that.
-    for (const char *member : Signals)
-        m_connection.disconnect(
-            Service, AppPath, AppInterface, QLatin1String(member), this, SLOT(onSignal(QDBusMessage)));
+    m_connection.disconnect(QString(), AppPath, AppInterface, QString(), this, SLOT(onSignal(QDBusMessage)));
+    for (const QString &rule : std::as_const(m_matchRules))
+        m_connection.send(busCall(QStringLiteral("RemoveMatch"), { rule }));
 }
 
 void DBusEchoLink::onSignal(const QDBusMessage &signal)
 {
+    if (signal.service() != m_owner)
+        return;
     const std::optional<EchoLinkMessages::Event> event = EchoLinkMessages::event(signal);
     if (!event)
         return;
@@ -175,19 +218,43 @@ void DBusEchoLink::onSignal(const QDBusMessage &signal)
     }
 }
 
+// EchoLink answers in turn: once it has answered this call, everything it raised before has
+// come in and waits on this thread.
+void DBusEchoLink::takeEventsSent(QDeadlineTimer wait)
+{
+    if (reachable())
+        callWithin(m_connection, appCall(QStringLiteral("LocalStation")), wait);
+    EchoLink::takeEventsSent(wait);
+}
+
 void DBusEchoLink::requestCallsign()
 {
-    if (m_callsignPending || !peerPresent())
+    if (m_callsignPending || !reachable())
         return;
     m_callsignPending = true;
     // The station object stays while its owner does: asking for it again every second would
     // double the traffic of the caption, which is most of what the program does while idle.
-    if (!m_stationPath.isEmpty()) {
+    if (m_stationPath.isEmpty())
+        askLocalStation();
+    else
         askCallsign();
-        return;
-    }
+}
+
+int DBusEchoLink::questionTimeoutMs() const
+{
+    return std::max(CallTimeoutMs, remainingMs(m_firstQuestionWait));
+}
+
+void DBusEchoLink::endQuestion()
+{
+    m_callsignPending = false;
+    m_firstQuestionWait = QDeadlineTimer(0); // later questions are given up after CallTimeoutMs
+}
+
+void DBusEchoLink::askLocalStation()
+{
     auto *call = new QDBusPendingCallWatcher(
-        m_connection.asyncCall(appCall(QStringLiteral("LocalStation")), CallTimeoutMs), this);
+        m_connection.asyncCall(appCall(QStringLiteral("LocalStation")), questionTimeoutMs()), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &DBusEchoLink::onLocalStationReply);
 }
 
@@ -196,7 +263,7 @@ void DBusEchoLink::onLocalStationReply(QDBusPendingCallWatcher *call)
     call->deleteLater();
     const std::optional<QString> station = EchoLinkMessages::stationPath(call->reply());
     if (!station) {
-        m_callsignPending = false;
+        endQuestion();
         return;
     }
     m_stationPath = *station;
@@ -206,14 +273,14 @@ void DBusEchoLink::onLocalStationReply(QDBusPendingCallWatcher *call)
 void DBusEchoLink::askCallsign()
 {
     auto *call = new QDBusPendingCallWatcher(
-        m_connection.asyncCall(callsignCall(m_stationPath), CallTimeoutMs), this);
+        m_connection.asyncCall(callsignCall(m_stationPath), questionTimeoutMs()), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &DBusEchoLink::onCallsignReply);
 }
 
 void DBusEchoLink::onCallsignReply(QDBusPendingCallWatcher *call)
 {
     call->deleteLater();
-    m_callsignPending = false;
+    endQuestion();
     const std::optional<QString> callsign = EchoLinkMessages::callsign(call->reply());
     if (!callsign) {
         m_stationPath.clear(); // the next request asks for the station object afresh
@@ -243,9 +310,14 @@ bool DBusEchoLink::BusyFlagB(bool value)
     return post(message);
 }
 
-bool DBusEchoLink::peerPresent() const
+// A bus that has gone takes EchoLink with it, as far as the program can tell: told as its loss.
+bool DBusEchoLink::reachable()
 {
-    return m_connection.isConnected() && !m_owner.isEmpty();
+    if (!m_connection.isConnected()) {
+        tellLost();
+        return false;
+    }
+    return hasOwner();
 }
 
 QDBusMessage DBusEchoLink::appCall(const QString &method) const
@@ -266,7 +338,7 @@ QDBusMessage DBusEchoLink::callsignCall(const QString &stationPath) const
 // Messages on one connection reach the peer in the order they were sent; send() asks for no reply.
 bool DBusEchoLink::post(const QDBusMessage &message)
 {
-    return peerPresent() && m_connection.send(message);
+    return reachable() && m_connection.send(message);
 }
 
 DBusEchoLinkFactory::DBusEchoLinkFactory(QDBusConnection connection)
@@ -279,9 +351,10 @@ std::unique_ptr<EchoLink> DBusEchoLinkFactory::create()
     if (!m_connection.isConnected())
         return nullptr;
     const QDeadlineTimer wait(StartupWaitMs);
-    if (!hasOwner(wait) && !(startService(wait) && hasOwner(wait)))
+    auto link = std::make_unique<DBusEchoLink>(m_connection, wait);
+    if (!link->hasOwner() && !(startService(wait) && link->askOwner(wait)))
         return nullptr;
-    return std::make_unique<DBusEchoLink>(m_connection, wait);
+    return link;
 }
 
 bool DBusEchoLinkFactory::echoLinkAvailable()
@@ -289,14 +362,10 @@ bool DBusEchoLinkFactory::echoLinkAvailable()
     if (!m_connection.isConnected())
         return false;
     const QDeadlineTimer wait(StartupWaitMs);
-    return activatable(wait) || hasOwner(wait);
-}
-
-bool DBusEchoLinkFactory::hasOwner(QDeadlineTimer wait) const
-{
-    const QDBusReply<bool> reply
+    // Asking whether it runs is cheap; the list of what the bus can start is read from its folders.
+    const QDBusReply<bool> runs
         = callWithin(m_connection, busCall(QStringLiteral("NameHasOwner"), { Service }), wait);
-    return reply.isValid() && reply.value();
+    return (runs.isValid() && runs.value()) || activatable(wait);
 }
 
 bool DBusEchoLinkFactory::activatable(QDeadlineTimer wait) const

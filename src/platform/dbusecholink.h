@@ -4,6 +4,7 @@
 #include "platform/echolink.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 
@@ -32,15 +33,21 @@ std::optional<QString> callsign(const QDBusMessage &reply);
 // EchoLink's automation object on the session bus. Only the current owner of the bus name
 // is listened to and called; calls never start EchoLink again, so an EchoLink that has gone
 // away makes them fail instead of being relaunched. Once made, no call holds the thread, and
-// none waits for an answer past 250 ms.
+// after the first call sign no question waits for an answer past 250 ms.
 class DBusEchoLink : public EchoLink
 {
     Q_OBJECT
 public:
-    // Made at start-up, before the window is shown: asking for the name's owner and the first
-    // call sign may take until startupWait expires, as a busy bus or a starting EchoLink can.
+    // Made at start-up, before the window is shown: subscribes to EchoLink's events and asks for
+    // the name's owner, which may take until startupWait expires, as a busy bus can.
     DBusEchoLink(const QDBusConnection &connection, QDeadlineTimer startupWait);
     ~DBusEchoLink() override;
+
+    // Whether EchoLink owns its name, as last heard.
+    bool hasOwner() const { return !m_owner.isEmpty(); }
+    // Asks the bus for the name's owner again (after starting EchoLink). Once there is one, the
+    // first call sign is asked for without waiting; its answer may take as long as start-up may.
+    bool askOwner(QDeadlineTimer wait);
 
     // At most one request is in flight: while EchoLink is silent, further requests are dropped.
     void requestCallsign() override;
@@ -48,28 +55,37 @@ public:
     bool BusyFlagA(bool value) override;
     bool BusyFlagB(bool value) override;
     bool eventsSubscribed() const override { return m_subscribed; }
+    void takeEventsSent(QDeadlineTimer wait) override;
 
 private Q_SLOTS:
     void onSignal(const QDBusMessage &signal);
 
 private:
-    void fetchCallsign(QDeadlineTimer wait);
+    QList<QDBusPendingCall> subscribe(QDeadlineTimer wait);
+    void keepSubscriptions(const QList<QDBusPendingCall> &asked, QDeadlineTimer wait);
     void onOwnerChanged(const QString &newOwner);
-    bool peerPresent() const;
+    void tellLost();
+    bool reachable();
     QDBusMessage appCall(const QString &method) const;
     QDBusMessage callsignCall(const QString &stationPath) const;
     bool post(const QDBusMessage &message);
+    void askLocalStation();
     void onLocalStationReply(QDBusPendingCallWatcher *call);
     void onCallsignReply(QDBusPendingCallWatcher *call);
     void askCallsign();
+    int questionTimeoutMs() const;
+    void endQuestion();
 
     QDBusConnection m_connection;
     QDBusServiceWatcher m_ownerWatcher;
     QString m_owner;
+    QStringList m_matchRules; // the rules the bus took for this link, given back when it goes
     bool m_subscribed = true;
     bool m_closing = false; // EchoLink said it was closing: its name going is no loss
     bool m_lost = false;
     bool m_callsignPending = false;
+    // Until the first call sign has been answered, a question may wait as long as start-up.
+    QDeadlineTimer m_firstQuestionWait;
     QString m_stationPath; // LocalStation's answer, kept while the same owner holds the name
 };
 
@@ -81,13 +97,12 @@ class DBusEchoLinkFactory : public EchoLinkFactory
 public:
     explicit DBusEchoLinkFactory(QDBusConnection connection = QDBusConnection::sessionBus());
     std::unique_ptr<EchoLink> create() override;
-    // The bus can start EchoLink (an activation file names it) or EchoLink owns its name.
+    // EchoLink owns its name, or the bus can start it (an activation file names it).
     bool echoLinkAvailable() override;
 
     static constexpr int StartupWaitMs = 30000;
 
 private:
-    bool hasOwner(QDeadlineTimer wait) const;
     bool activatable(QDeadlineTimer wait) const;
     bool startService(QDeadlineTimer wait) const;
 

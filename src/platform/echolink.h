@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -25,6 +26,11 @@ public:
     virtual bool BusyFlagA(bool value) = 0;
     virtual bool BusyFlagB(bool value) = 0;
 
+    // Delivers now, in order, the events EchoLink raised before this call that are still on
+    // their way, waiting for those not yet in until wait expires: as the program ends, so
+    // that it logs every line EchoLink sent before.
+    virtual void takeEventsSent(QDeadlineTimer wait);
+
     // Whether EchoLink's events (TX, RX, chat, Closing) reach the program. An object whose
     // events could not be subscribed still takes the operations.
     virtual bool eventsSubscribed() const { return true; }
@@ -45,7 +51,7 @@ Q_SIGNALS:
     void ChatTextReceived(const QString &sText);
     // Emitted through deliverCallsign only, with the bounded text.
     void callsignArrived(const QString &callsign);
-    // EchoLink's process or bus name has gone without Closing; emitted once.
+    // EchoLink's process or bus name has gone without Closing, or the bus with it; emitted once.
     void lost();
 
 protected:

@@ -12,7 +12,7 @@
 
 QString SystemFolders::programFolder()
 {
-    const QString executableFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    QString executableFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (canCreateFiles(executableFolder))
         return executableFolder;
     // An installed program keeps its kvt.ini and Logs per user, as Windows does for a legacy

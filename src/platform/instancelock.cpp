@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instancelock.h"
 
+#include "platform/regularfile.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
@@ -85,7 +87,8 @@ int FileInstanceLock::openLockFile(const char *name) const
 {
     if (m_folder.isEmpty())
         return -1; // never a file in the current folder or the root
-    const QByteArray path = QFile::encodeName(m_folder) + '/' + name;
-    // Read-only is enough for flock; no symbolic link is followed, and no child inherits it.
-    return open(path.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    // Read-only is enough for flock, and no symbolic link is followed. A pipe or a device in its
+    // place is refused, never waited on.
+    return RegularFile::openDescriptor(
+        m_folder + QLatin1Char('/') + QLatin1String(name), O_RDONLY | O_CREAT | O_NOFOLLOW, 0600);
 }

@@ -2,6 +2,7 @@
 #include "platform/linefiles.h"
 
 #include "platform/paths.h"
+#include "platform/regularfile.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -12,12 +13,14 @@
 #include <filesystem>
 
 #if defined(Q_OS_WIN)
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -63,65 +66,122 @@ QString randomSuffix()
     return suffix;
 }
 
-// A running save holds a lock on its temporary file, which the system drops when the process
-// dies; a temporary file that nobody locks was left by a save that was killed. Windows never
-// removes a file that is open, so there the removal itself cannot hit a running save.
-void lockWhileWriting(QFile &file)
+// A running save's temporary file is marked as such from the moment it exists, and the mark
+// goes with the process however it ends: a file without it was left by a killed save, and a
+// clearing save removes it. On Linux the mark is a lock on the file: a new file is made, then
+// locked, and a clearing save that locked it first, in between, removes it while it holds the
+// lock; so a save owns its new file only when the name still leads to that file once it holds
+// the lock, and otherwise tries another name. On Windows the mark is the open file itself: it
+// is made open, and only a file nobody has open can be opened alone, which clearing needs.
+#if defined(Q_OS_WIN)
+std::wstring nativePath(const QString &path)
 {
-#if !defined(Q_OS_WIN)
-    ::flock(file.handle(), LOCK_EX | LOCK_NB);
-#else
-    Q_UNUSED(file);
-#endif
+    return QDir::toNativeSeparators(path).toStdWString();
 }
 
-bool leftByAKilledSave(const QString &path)
+void removeIfLeftByAKilledSave(const QString &path)
 {
-#if defined(Q_OS_WIN)
-    Q_UNUSED(path);
-    return true;
-#else
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    const bool unlocked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return unlocked;
-#endif
+    const HANDLE file = ::CreateFileW(nativePath(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE)
+        ::CloseHandle(file);
 }
+#else
+void removeIfLeftByAKilledSave(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        ::unlink(name.constData());
+    ::close(fd);
+}
+
+// Where the file system keeps no locks, no clearing save can take one either and none removes
+// anything: the new file is this save's.
+bool ownsNewFile(int fd, const QString &path)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return false;
+    struct stat opened = {};
+    struct stat named = {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+#endif
 
 void removeLeftovers(const QFileInfo &target)
 {
     const QRegularExpression temporary(QLatin1Char('^') + QRegularExpression::escape(temporaryPrefix(target))
         + QStringLiteral("[A-Za-z0-9]{%1}$").arg(SuffixLength));
-    QDir folder = target.dir();
+    const QDir folder = target.dir();
     for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (temporary.match(name).hasMatch() && leftByAKilledSave(folder.filePath(name)))
-            folder.remove(name);
+        if (temporary.match(name).hasMatch())
+            removeIfLeftByAKilledSave(folder.filePath(name));
     }
 }
 
-// A new file takes the usual permissions (less the umask); a replacement those of the file
-// it replaces.
-bool openTemporary(QFile &file, const QFileInfo &target)
+enum class Made {
+    Done,
+    NameTaken, // by another file, or a clearing save took the new one: another name is tried
+    Failed,
+};
+
+#if defined(Q_OS_WIN)
+// Shared for deletion, so that the move can take the file while it is still open.
+Made makeTemporary(QFile &file, const QString &name, const QFileInfo &)
 {
-    const QString prefix = target.path() + QLatin1Char('/') + temporaryPrefix(target);
+    const HANDLE handle = ::CreateFileW(nativePath(name).c_str(), GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return ::GetLastError() == ERROR_FILE_EXISTS ? Made::NameTaken : Made::Failed;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+        return Made::Done;
+    if (fd >= 0)
+        ::_close(fd);
+    else
+        ::CloseHandle(handle);
+    QFile::remove(name);
+    return Made::Failed;
+}
+#else
+// A new file takes the usual permissions (less the umask); a replacement those of the file it
+// replaces.
+Made makeTemporary(QFile &file, const QString &name, const QFileInfo &target)
+{
     const QFileDevice::Permissions fresh = QFileDevice::ReadOwner | QFileDevice::WriteOwner
         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        file.setFileName(prefix + randomSuffix());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fresh)) {
-            if (file.exists())
-                continue;
-            return false;
-        }
-        lockWhileWriting(file);
-        if (target.exists())
-            file.setPermissions(target.permissions());
-        return true;
+    file.setFileName(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, fresh))
+        return file.exists() ? Made::NameTaken : Made::Failed;
+    if (!ownsNewFile(file.handle(), name)) {
+        file.close(); // the clearing save removes it
+        return Made::NameTaken;
     }
-    return false;
+    if (target.exists())
+        file.setPermissions(target.permissions());
+    return Made::Done;
+}
+#endif
+
+// The temporary file's name, the file open in file; nullopt when none could be made.
+std::optional<QString> openTemporary(QFile &file, const QFileInfo &target)
+{
+    const QString prefix = target.path() + QLatin1Char('/') + temporaryPrefix(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        switch (makeTemporary(file, name, target)) {
+        case Made::Done:
+            return name;
+        case Made::NameTaken:
+            continue;
+        case Made::Failed:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
 }
 
 // The written bytes reach the disk before the file takes the old one's place; a file system
@@ -139,9 +199,8 @@ bool syncToDisk(QFile &file)
 }
 
 // A close can fail on a full disk as it writes what is still buffered; the file goes all the same.
-void discard(QFile &file)
+void discard(QFile &file, const QString &name)
 {
-    const QString name = file.fileName();
     file.close();
     QFile::remove(name);
 }
@@ -151,8 +210,7 @@ void discard(QFile &file)
 bool moveOver(const QString &from, const QString &to)
 {
 #if defined(Q_OS_WIN)
-    return ::MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-               reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+    return ::MoveFileExW(nativePath(from).c_str(), nativePath(to).c_str(),
                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
         != 0;
 #else
@@ -173,10 +231,8 @@ bool keepAside(const QString &target, const QString &backup)
 
 std::optional<QStringList> DiskLineFiles::readLines(const QString &path, int maxLines)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path, QIODevice::ReadOnly))
         return std::nullopt;
     QStringList lines;
     QByteArray line;
@@ -220,22 +276,21 @@ bool DiskLineFiles::replaceLines(const QString &path, const QStringList &lines, 
     for (const QString &line : lines)
         bytes += TextFile::toSystem(line) + "\r\n";
     QFile file;
-    if (!openTemporary(file, targetInfo))
+    const std::optional<QString> temporary = openTemporary(file, targetInfo);
+    if (!temporary)
         return false;
     // On a full disk the write can look done while the bytes have nowhere to go; a failed flush
     // or sync is the sign of it.
     if (!writeBytes(file, bytes) || !file.flush() || !syncToDisk(file)) {
-        discard(file);
+        discard(file, *temporary);
         return false;
     }
     // A backup that cannot be made does not stop the replacement that was asked for.
     if (keepBackup && targetInfo.exists())
         keepAside(*target, backupOf(path));
-#if defined(Q_OS_WIN)
-    file.close(); // Windows moves no open file
-#endif
-    if (!moveOver(file.fileName(), *target)) {
-        discard(file);
+    // Moved while still open, so that it keeps its mark until it has its final name.
+    if (!moveOver(*temporary, *target)) {
+        discard(file, *temporary);
         return false;
     }
     return true;

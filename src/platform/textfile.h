@@ -19,7 +19,8 @@ bool isReadOnly(const QString &path);
 
 enum class Appended {
     Done,
-    NotOpened, // no file to write: folder missing or not writable, file read-only or a folder
+    NotOpened, // no file to write: folder missing or not writable, file read-only, or no
+               // regular file (a folder, a pipe, a device), which is never written to
     NotWritten, // opened, but the bytes did not go in (a full disk)
 };
 
@@ -32,6 +33,28 @@ enum class Appended {
 // (the old file stays until the new one is complete); a file that starts with the mark is
 // appended to in UTF-8.
 Appended appendLines(const QString &path, const QStringList &lines, const CodePage &codePage);
+
+// One line appended a part at a time, each part in an opening of the file of its own: for a
+// line too long to convert and write at once. The file ends as appendLines with the whole line
+// would have left it. held: the code page holds the whole line, which the first part needs to
+// know to choose the code page or UTF-8. The last part ends the line. A part that fails takes
+// what the line put in the file out again (as far as the file can still be cut back), and the
+// line is lost: no later part may follow. A part must not end between the two halves of a
+// character.
+class LineInParts
+{
+public:
+    LineInParts(QString path, bool held, const CodePage &codePage);
+    Appended append(QStringView part, bool last);
+
+private:
+    QString m_path;
+    bool m_held;
+    const CodePage &m_codePage;
+    bool m_utf8 = false;
+    qint64 m_lineStart = -1; // where the line starts in the file; -1 before its first part
+    qint64 m_end = 0; // where its last part ended
+};
 
 // The whole of a regular file, converted: from UTF-8 after a byte-order mark, else from the
 // code page. Folders, devices and pipes are refused: they cannot be read as a file or would

@@ -186,7 +186,7 @@ bool SettingsFile::DefaultFolderExists()
 // the fixed folder's, as Windows does for a legacy program's install folder.
 QString SettingsFile::readPath()
 {
-    const QString fixed = DefaultFolder + FileName;
+    QString fixed = DefaultFolder + FileName;
     if (!DefaultFolderExists() || !m_folders.canCreateFiles(DefaultFolder) || !m_files.isFile(fixed))
         return filePath();
     return fixed;

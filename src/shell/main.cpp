@@ -3,6 +3,7 @@
 #include "platform/commandline.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
+#include "platform/heap.h"
 #include "platform/instancelock.h"
 #include "platform/linefiles.h"
 #include "platform/qtfiledialog.h"
@@ -23,16 +24,22 @@ using SystemTone = WinTone;
 #else
 #include "platform/alsatone.h"
 #include "platform/dbusecholink.h"
+#include "platform/sessionbus.h"
 using SystemEchoLinkFactory = DBusEchoLinkFactory;
 using SystemTone = AlsaTone;
 #endif
 
 int main(int argc, char *argv[])
 {
+    Heap::returnLargeBlocks();
     CommandLine commandLine(
         QStringLiteral("Keeps an EchoLink operator from holding the transmitter too long."));
     if (const std::optional<int> status = commandLine.answer(argc, argv))
         return *status;
+#if !defined(KOVANTI_WINDOWS_COM)
+    // Bounded like the rest of start-up: a bus that never answers counts as no EchoLink.
+    SessionBus::giveUpIfSilent(QDeadlineTimer(SystemEchoLinkFactory::StartupWaitMs));
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramInfo::Title);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kovanti.Kovanti"));

@@ -185,12 +185,17 @@ void Startup::TearDown()
 {
     m_settingsFile.SaveSettings();
     if (m_echo) {
+        // What EchoLink sent before still comes in, for its lines to be logged below; its
+        // Closing among it would only start this again.
+        disconnect(m_echo, nullptr, this, nullptr);
+        m_echo->takeEventsSent(QDeadlineTimer(EventsSentWaitMs));
         // Events stop at once; the object itself goes once the emitting call has returned.
         m_echo->disconnect();
         m_window.setEcho(nullptr);
         m_echo->deleteLater();
         m_echo = nullptr;
     }
+    m_window.chat().takeAllWaiting();
     m_window.releaseOptionsInstance();
 }
 

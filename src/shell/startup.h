@@ -45,8 +45,11 @@ public:
     bool EchoLinkFolderExists();
     // KVTDir + "Logs" exists or has been created.
     bool EnsureLogsFolder();
-    // Saves the settings and releases Echo and mfrmT; references already empty stay empty.
+    // Saves the settings, releases Echo and mfrmT (references already empty stay empty), and
+    // logs every chat line received before, those EchoLink has sent but not yet delivered
+    // included, for up to EventsSentWaitMs.
     void TearDown();
+    static constexpr int EventsSentWaitMs = 250;
     // mnuExit, and EchoLink's Closing: TearDown, then unload the window, which ends the program.
     void mnuExitClick();
 

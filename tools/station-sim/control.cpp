@@ -3,6 +3,8 @@
 
 #include "station.h"
 
+#include <QDBusConnection>
+
 void Control::SetCallsign(const QString &callsign)
 {
     m_station.setCallsign(callsign);
@@ -41,4 +43,12 @@ QStringList Control::Received() const
 void Control::ClearReceived()
 {
     m_station.clearReceived();
+}
+
+void Control::MoveLocalStation()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterObject(m_station.localStationPath());
+    m_station.setLocalStationPath(QStringLiteral("/EchoLinkApp/LocalStation%1").arg(++m_moves));
+    bus.registerObject(m_station.localStationPath(), &m_localStation);
 }

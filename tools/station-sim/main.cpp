@@ -44,7 +44,7 @@ int main(int argc, char **argv)
 
     Station station;
     LocalStation localStation(station);
-    Control control(station);
+    Control control(station, localStation);
     new EchoLinkAppAdaptor(&station);
     new LocalStationAdaptor(&localStation);
 
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
         SLOT(quit()));
     // The objects are in place before the name is taken, so a caller that sees an owner can call.
     if (!bus.registerObject(QStringLiteral("/EchoLinkApp"), &station)
-        || !bus.registerObject(LocalStation::path(), &localStation)
+        || !bus.registerObject(station.localStationPath(), &localStation)
         || !bus.registerObject(Control::path(), &control, QDBusConnection::ExportScriptableSlots)
         || !bus.registerService(QStringLiteral("EchoLink.EchoLinkApp"))) {
         qCritical("station-sim: cannot take EchoLink.EchoLinkApp on the session bus");

@@ -20,7 +20,7 @@ void Station::delayAnswer() const
 QDBusObjectPath Station::LocalStation() const
 {
     delayAnswer();
-    return QDBusObjectPath(::LocalStation::path());
+    return QDBusObjectPath(m_localStationPath);
 }
 
 void Station::SendChatText(const QString &text)

@@ -22,6 +22,9 @@ public:
     // and nothing else is handled meanwhile.
     void setAnswerDelay(uint ms) { m_answerDelayMs = ms; }
     void delayAnswer() const;
+    // Where the local station object is, the path that LocalStation returns.
+    QString localStationPath() const { return m_localStationPath; }
+    void setLocalStationPath(const QString &path) { m_localStationPath = path; }
 
     void raiseTX(bool value) { Q_EMIT TX(value); }
     void raiseRX(bool value) { Q_EMIT RX(value); }
@@ -48,6 +51,7 @@ private:
     QString m_callsign = QStringLiteral("N0CALL");
     QStringList m_received;
     uint m_answerDelayMs = 0;
+    QString m_localStationPath = QStringLiteral("/EchoLinkApp/LocalStation");
 };
 
 // The local station object at the path that LocalStation returns.
@@ -59,7 +63,6 @@ public:
         : m_station(station)
     {
     }
-    static QString path() { return QStringLiteral("/EchoLinkApp/LocalStation"); }
 
 public Q_SLOTS:
     QString Callsign() const
