@@ -9,9 +9,9 @@
 #include "support/settingsfixture.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -47,6 +47,24 @@ QImage screenshot()
         output(QStringLiteral("import"), { "-window", "root", "png:-" }).value_or(QByteArray()));
 }
 
+// A method call on the session bus, waited for. (Plain messages: QDBusInterface would keep the
+// objects' introspected descriptions to the end of the process.)
+QDBusMessage call(const QString &service, const QString &path, const QString &interface,
+    const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(message, QDBus::Block, WaitMs);
+}
+
+bool hasOwner(const QString &name)
+{
+    const QDBusReply<bool> reply
+        = call(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"), { name });
+    return reply.isValid() && reply.value();
+}
+
 // The accessibility bus, started on the test's session bus as a desktop session starts it, with
 // a screen reader's switch on.
 class AccessibilityBus
@@ -55,13 +73,11 @@ public:
     AccessibilityBus()
     {
         m_launcher.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"), { "--launch-immediately" });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.a11y.Bus")),
-            WaitMs);
-        QDBusInterface properties(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-            QStringLiteral("org.freedesktop.DBus.Properties"));
-        const QDBusMessage set = properties.call(QStringLiteral("Set"), QStringLiteral("org.a11y.Status"),
-            QStringLiteral("ScreenReaderEnabled"), QVariant::fromValue(QDBusVariant(true)));
+        QTRY_VERIFY_WITH_TIMEOUT(hasOwner(QStringLiteral("org.a11y.Bus")), WaitMs);
+        const QDBusMessage set = call(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            { QStringLiteral("org.a11y.Status"), QStringLiteral("ScreenReaderEnabled"),
+                QVariant::fromValue(QDBusVariant(true)) });
         QCOMPARE(set.type(), QDBusMessage::ReplyMessage);
         m_ready = true;
     }
@@ -140,16 +156,16 @@ private:
     QProcess m_process;
 };
 
-QDBusInterface stationControl()
+// What the simulator's own interface answers.
+QDBusMessage station(const QString &method, const QVariantList &arguments = {})
 {
-    return QDBusInterface(QStringLiteral("EchoLink.EchoLinkApp"), QStringLiteral("/Control"),
-        QStringLiteral("Kovanti.StationSim.Control"));
+    return call(QStringLiteral("EchoLink.EchoLinkApp"), QStringLiteral("/Control"),
+        QStringLiteral("Kovanti.StationSim.Control"), method, arguments);
 }
 
 QStringList received()
 {
-    QDBusInterface control = stationControl();
-    const QDBusReply<QStringList> reply = control.call(QStringLiteral("Received"));
+    const QDBusReply<QStringList> reply = station(QStringLiteral("Received"));
     return reply.value();
 }
 
@@ -189,8 +205,7 @@ private Q_SLOTS:
         for (const char *part : { "label|00|", "label|02|", "label|30|", "label|:|" })
             QVERIFY2(!kovanti.shows(QLatin1String(part)), part);
 
-        QDBusInterface control = stationControl();
-        QCOMPARE(control.call(QStringLiteral("RaiseTX"), true).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(station(QStringLiteral("RaiseTX"), { true }).type(), QDBusMessage::ReplyMessage);
         QTRY_VERIFY_WITH_TIMEOUT(kovanti.shows(QStringLiteral("image|transmitting|")), WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(kovanti.shows(QStringLiteral("label|00:02:2")), WaitMs);
         QVERIFY(kovanti.shows(QStringLiteral("label|On Air|")));
