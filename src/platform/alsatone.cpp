@@ -138,15 +138,15 @@ AlsaTone::AlsaTone(QByteArray device)
 
 bool AlsaTone::beep(int frequencyHz, int durationMs)
 {
-    const auto start = Clock::now();
-    const auto duration = std::chrono::milliseconds(durationMs);
-    const auto deadline = start + duration + MaxExtraHold;
-
+    // Loading the library once is no part of the tone: the first beep's deadline starts after it.
     const Alsa *alsa = alsaLibrary();
     if (!alsa) {
         reportFirstFailure(m_device, "libasound.so.2 cannot be loaded");
         return false;
     }
+    const auto start = Clock::now();
+    const auto duration = std::chrono::milliseconds(durationMs);
+    const auto deadline = start + duration + MaxExtraHold;
     snd_pcm_t *pcm = nullptr;
     if (const int error
         = alsa->pcmOpen(&pcm, m_device.constData(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
