@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the log viewer's memory: a plain QPlainTextEdit of the viewer's text box's size
-// (310 x 176 pixels at 96 DPI) with the same scroll bar, which once shown takes the whole file
-// given, read and converted from UTF-8 in one piece, with setPlainText. Without a file it stays
-// empty.
+// (310 x 176 pixels at 96 DPI) with the same scroll bar, which once first drawn takes the whole
+// file given, read and converted from UTF-8 in one piece, with setPlainText. Without a file it
+// stays empty.
 //
 //   text_edit_floor [FILE]
 #include <QApplication>

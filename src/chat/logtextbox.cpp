@@ -12,7 +12,7 @@
 namespace
 {
 // A line's break is kept as its block's user state: the break's unit, or CrLf. The last line
-// has none (-1).
+// has none (-1); a line whose break was never marked copies with LF, as the box shows it.
 constexpr int CrLf = 0x10000;
 constexpr int NoBreak = -1;
 

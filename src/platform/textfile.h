@@ -9,7 +9,8 @@
 #include <QStringList>
 #include <optional>
 
-// Text files in the system's code page, opened and closed within each call.
+// Text files in the system's code page, opened and closed within each call (the Reader's:
+// from its open() to its close()).
 namespace TextFile
 {
 QByteArray toSystem(const QString &text);
