@@ -129,6 +129,15 @@ private:
 
 // Chat of the given size from another connection, addressed to this one, so that the bus's
 // answers to it wait behind it.
+// The sanitizers make every copy of a message and every start of the simulator several times
+// slower, so a fifteenth of the flood keeps the bus as far behind for the sanitized build as the
+// whole one does for the plain build, within start-up's 30 s.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int FloodMegabytes = 10;
+#else
+constexpr int FloodMegabytes = 150;
+#endif
+
 void flood(int megabytes)
 {
     QDBusConnection flooder
@@ -584,7 +593,7 @@ void TestDBusLink::startUpWaitsForALateBusAndEchoLink()
     const pid_t daemon = busDaemonPid();
     QVERIFY(daemon > 0);
     {
-        flood(150);
+        flood(FloodMegabytes);
         SlowBus slow(daemon);
         createLink();
     }
