@@ -182,7 +182,9 @@ private Q_SLOTS:
         const QString huge(1'000'000, u'W');
         control(QStringLiteral("SetCallsign"), { huge });
         const QString bounded(EchoLink::MaxCallsign, u'W');
-        QTRY_VERIFY(f.window.windowTitle().endsWith(QStringLiteral("  <") + bounded + QLatin1Char('>')));
+        // A million characters take the sanitized build seconds to carry and bound.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            f.window.windowTitle().endsWith(QStringLiteral("  <") + bounded + QLatin1Char('>')), 30000);
         f.send(QStringLiteral("hi"));
         QCOMPARE(f.program.chat().text(), QStringLiteral("\r\n\r\n") + bounded + QStringLiteral(">hi"));
         const QByteArray log = f.log();

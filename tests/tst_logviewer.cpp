@@ -185,7 +185,8 @@ private Q_SLOTS:
         }
         f.open();
         QCOMPARE(f.viewer.windowTitle(), caption == "today" ? f.today() : f.path(qPrintable(caption)));
-        QCOMPARE(f.shown(), text);
+        // The text comes a slice a turn; a slow build may need more turns than f.open() gives.
+        QTRY_COMPARE(f.shown(), text);
     }
 
     // A file that starts with the UTF-8 byte-order mark is read as UTF-8, any other in the code
