@@ -436,7 +436,7 @@ private Q_SLOTS:
                 QTRY_VERIFY_WITH_TIMEOUT(showsOver(window), 10000);
                 QVERIFY(!demandsAttention(window));
             }
-            QVERIFY(showsOver(window));
+            QTRY_VERIFY_WITH_TIMEOUT(showsOver(window), 10000); // repainted once it is up again
         });
     }
 
